@@ -1,0 +1,75 @@
+#include "platform/clock.hpp"
+
+#include <cstdio>
+#include <ctime>
+
+#include "platform/machine_state.hpp"
+
+namespace platform {
+namespace {
+
+// Days from 1970-01-01 to the given civil date (proleptic Gregorian).
+std::int64_t days_from_civil(std::int64_t y, unsigned m, unsigned d) {
+  y -= m <= 2;
+  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const auto yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+
+std::tm broken_down_now() {
+  std::tm fields{};
+  const auto& fixed = detail::machine().fixed_clock;
+  if (fixed) {
+    const auto t = static_cast<std::time_t>(*fixed);
+    gmtime_r(&t, &fields);
+  } else {
+    const std::time_t t = std::time(nullptr);
+    localtime_r(&t, &fields);
+  }
+  return fields;
+}
+
+}  // namespace
+
+std::int64_t calendar_seconds() {
+  const auto& fixed = detail::machine().fixed_clock;
+  return fixed ? *fixed : static_cast<std::int64_t>(std::time(nullptr));
+}
+
+TimeOfDay dos_time() {
+  const std::tm f = broken_down_now();
+  return {static_cast<std::uint8_t>(f.tm_hour), static_cast<std::uint8_t>(f.tm_min),
+          static_cast<std::uint8_t>(f.tm_sec > 59 ? 59 : f.tm_sec), 0};
+}
+
+Date dos_date() {
+  const std::tm f = broken_down_now();
+  return {static_cast<std::uint16_t>(f.tm_year + 1900), static_cast<std::uint8_t>(f.tm_mon + 1),
+          static_cast<std::uint8_t>(f.tm_mday), static_cast<std::uint8_t>(f.tm_wday)};
+}
+
+void set_fixed_clock(std::optional<std::int64_t> utc_seconds) {
+  detail::machine().fixed_clock = utc_seconds;
+}
+
+std::optional<std::int64_t> parse_clock(const char* text) {
+  if (text == nullptr) return std::nullopt;
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, used = 0;
+  if (std::sscanf(text, "%4d-%2d-%2dT%2d:%2d:%2d%n", &year, &month, &day, &hour, &minute, &second,
+                  &used) != 6 ||
+      text[used] != '\0' || used != 19) {
+    return std::nullopt;
+  }
+  static constexpr int month_days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  if (year < 1970 || month < 1 || month > 12 || day < 1 || day > month_days[month - 1] ||
+      (month == 2 && day == 29 && !leap) || hour > 23 || minute > 59 || second > 59) {
+    return std::nullopt;
+  }
+  return days_from_civil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 86400 +
+         hour * 3600 + minute * 60 + second;
+}
+
+}  // namespace platform

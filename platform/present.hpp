@@ -1,0 +1,20 @@
+// Turning the frame buffer into host pixels through the colour table.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "platform/video.hpp"
+
+namespace platform {
+
+// 0xAARRGGBB (opaque) for each of the 256 colour registers.
+using ColourLookup = std::array<std::uint32_t, 256>;
+ColourLookup argb_lookup(const DacPalette& dac);
+
+// One 32-bit pixel per frame-buffer byte; out holds at least 64,000 pixels
+// (a shorter span is filled as far as it goes).
+void frame_to_argb(const FrameBuffer& frame, const DacPalette& dac, std::span<std::uint32_t> out);
+
+}  // namespace platform

@@ -1,0 +1,15 @@
+#include "platform/program.hpp"
+
+namespace platform {
+
+int run_program(const Program& program, FrameHost& host) {
+  if (const auto ended = program.start()) return *ended;
+  for (long frame = 1;; ++frame) {
+    host.before_frame(frame);
+    if (!program.frame()) break;
+    host.after_frame(frame);
+  }
+  return program.finish();
+}
+
+}  // namespace platform

@@ -1,0 +1,19 @@
+// Running a program in a window on the host's desktop.
+#pragma once
+
+#include "platform/program.hpp"
+
+namespace platform {
+
+struct WindowOptions {
+  int frames_per_second = 70;  // the refresh rate of the 320 x 200 mode
+  bool fullscreen = false;
+  bool square_pixels = false;  // 320 x 200 as 8:5 instead of the monitor's 4:3
+};
+
+// Resets the machine and runs the program with an SDL window as its display:
+// a frame, then present, host events and a sleep until the next tick.
+// Alt+Enter toggles fullscreen; closing the window types Esc.
+int run_in_window(const Program& program, const WindowOptions& options = {});
+
+}  // namespace platform

@@ -1,0 +1,16 @@
+// ringdemo as a service to the platform: start, one frame, finish.
+#pragma once
+
+#include <string_view>
+
+#include "platform/program.hpp"
+
+namespace ringdemo {
+
+inline constexpr std::string_view no_vga_message = "VGA Required!\n";
+inline constexpr std::string_view credit_line =
+    "ringdemo: sixteen rings grown one pixel a frame, redrawn for today's machines.\n";
+
+const platform::Program& program();
+
+}  // namespace ringdemo
