@@ -1,7 +1,7 @@
 #include "platform/console.hpp"
 
-#include <cerrno>
 #include <unistd.h>
+#include <cerrno>
 
 #include "platform/machine_state.hpp"
 

@@ -9,8 +9,8 @@
 namespace platform {
 
 struct HeadlessOptions {
-  bool display_available = true;  // false: no display can be had
-  long max_frames = -1;           // after this many frames Esc is typed; -1: no limit
+  bool display_available = true;      // false: no display can be had
+  long max_frames = -1;               // after this many frames Esc is typed; -1: no limit
   std::optional<std::int64_t> clock;  // a fixed clock (UTC seconds); nullopt: the host clock
 };
 

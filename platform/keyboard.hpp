@@ -36,8 +36,8 @@ std::uint8_t shift_flags();
 // INT 21h AH=06h DL=FFh: one character without waiting and without echo.
 // An extended key (character 0) gives 0, then its scan code at the next call.
 struct ConsoleInput {
-  bool waiting = false;          // ZF clear: a character was returned
-  std::uint8_t character = 0;    // AL
+  bool waiting = false;        // ZF clear: a character was returned
+  std::uint8_t character = 0;  // AL
 };
 ConsoleInput direct_console_input();
 

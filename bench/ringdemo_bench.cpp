@@ -1,0 +1,40 @@
+// One ringdemo frame: the keyboard poll and sixteen circles, headless.
+#include <benchmark/benchmark.h>
+
+#include "platform/clock.hpp"
+#include "platform/display.hpp"
+#include "platform/machine.hpp"
+#include "ringdemo/program.hpp"
+#include "ringdemo/rasteriser.hpp"
+
+namespace {
+
+void BM_RingdemoFrame(benchmark::State& state) {
+  platform::reset_machine();
+  platform::HeadlessDisplay display;
+  platform::install_display(&display);
+  platform::set_fixed_clock(0);
+  const platform::Program& ringdemo = ringdemo::program();
+  if (ringdemo.start()) {
+    state.SkipWithError("ringdemo did not start");
+    return;
+  }
+  for (int warm = 0; warm < 100; ++warm) ringdemo.frame();
+  for (auto _ : state) benchmark::DoNotOptimize(ringdemo.frame());
+  state.counters["frames/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  platform::install_display(nullptr);
+}
+BENCHMARK(BM_RingdemoFrame);
+
+void BM_RingCircleRadius16(benchmark::State& state) {
+  platform::reset_machine();
+  std::int16_t colour = 0;
+  for (auto _ : state) {
+    ringdemo::ring_draw_circle(160, 100, 16, colour);
+    colour = static_cast<std::int16_t>((colour + 1) & 0xFF);
+  }
+}
+BENCHMARK(BM_RingCircleRadius16);
+
+}  // namespace
