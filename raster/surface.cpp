@@ -11,11 +11,18 @@
 namespace raster {
 namespace {
 
+// Row 0 is the bottom line of the display, which is the last line in memory.
 constexpr std::array<std::uint16_t, 200> make_row_offsets() {
   std::array<std::uint16_t, 200> table{};
-  for (int y = 0; y < 200; ++y)
-    table[static_cast<std::size_t>(y)] = static_cast<std::uint16_t>((199 - y) * 320);
+  for (int y = 0; y < platform::screen_height; ++y) {
+    table[static_cast<std::size_t>(y)] =
+        static_cast<std::uint16_t>((platform::screen_height - 1 - y) * platform::screen_width);
+  }
   return table;
+}
+
+bool in_retrace() {
+  return (platform::port_in(platform::port_input_status) & platform::status_vertical_retrace) != 0;
 }
 
 }  // namespace
@@ -28,16 +35,67 @@ namespace detail {
 bool force_slow_paths = false;
 }  // namespace detail
 
-void gr_set_mode() {}
-void gr_restore_mode() {}
-void gr_set_text_mode() {}
-void gr_wait_retrace() {}
-void gr_wait_retraces(std::uint16_t) {}
-void gr_set_clip(std::int16_t, std::int16_t, std::int16_t, std::int16_t) {}
-void gr_set_pattern(std::span<const std::uint8_t, 8>) {}
-void gr_clear(std::int16_t) {}
-void gr_prepare() {}
-void gr_write_pixel(std::uint16_t) {}
-void gr_reset_library() {}
+void gr_set_mode() {
+  gr_saved_mode = platform::get_video_mode() & 0xFF;
+  // Bit 7 clear: the BIOS clears video memory as it enters the mode.
+  platform::set_video_mode(platform::mode_vga_320x200);
+}
+
+void gr_restore_mode() {
+  platform::set_video_mode(static_cast<std::uint8_t>(gr_saved_mode & 0xFF));
+}
+
+void gr_set_text_mode() { platform::set_video_mode(platform::mode_text_80x25_grey); }
+
+void gr_wait_retrace() {
+  // Let a retrace already in progress end, so the return marks a fresh one.
+  while (in_retrace()) {
+  }
+  while (!in_retrace()) {
+  }
+}
+
+void gr_wait_retraces(std::uint16_t n) {
+  for (std::uint16_t i = 0; i < n; ++i) gr_wait_retrace();
+}
+
+void gr_set_clip(std::int16_t x_min, std::int16_t y_min, std::int16_t x_end, std::int16_t y_end) {
+  auto clamp_x = [](std::int16_t v) {
+    return static_cast<std::int16_t>(std::clamp<int>(v, 0, platform::screen_width));
+  };
+  auto clamp_y = [](std::int16_t v) {
+    return static_cast<std::int16_t>(std::clamp<int>(v, 0, platform::screen_height));
+  };
+  gr_state.clip = {clamp_x(x_min), clamp_x(x_end), clamp_y(y_min), clamp_y(y_end)};
+}
+
+void gr_set_pattern(std::span<const std::uint8_t, 8> pattern) {
+  std::copy(pattern.begin(), pattern.end(), gr_state.fill_pattern.begin());
+}
+
+void gr_clear(std::int16_t color) {
+  auto& screen = platform::video_memory();
+  std::memset(screen.data(), color & 0xFF, screen.size());
+}
+
+void gr_prepare() {
+  gr_state.inv_mask = static_cast<std::int16_t>(gr_state.color_mask ^ 0x00FF);
+  gr_state.masked_color = static_cast<std::int16_t>(gr_state.color & gr_state.color_mask);
+  gr_state.color_or_inv_mask = static_cast<std::int16_t>(gr_state.color | gr_state.inv_mask);
+  gr_state.slow_path = static_cast<std::int16_t>((gr_state.inv_mask | gr_state.write_mode) & 0xFF);
+}
+
+void gr_write_pixel(std::uint16_t offset) {
+  if (offset >= platform::frame_buffer_size) return;
+  detail::combine_pixel(platform::video_memory()[offset]);
+}
+
+void gr_reset_library() {
+  gr_state = DrawState{};
+  gr_saved_mode = 0;
+  pal_shadow.fill(0);
+  rnd_state = rnd_initial_state;
+  // The pointer and interrupt-register state of the mouse module are reset here too.
+}
 
 }  // namespace raster

@@ -1,0 +1,177 @@
+#include "raster/surface.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "platform/machine.hpp"
+#include "platform/video.hpp"
+#include "raster/palette.hpp"
+#include "raster/random_clock.hpp"
+#include "raster_test_support.hpp"
+
+namespace {
+
+using namespace raster;
+using raster_test::pixel;
+using SurfaceTest = raster_test::RasterTest;
+
+TEST_F(SurfaceTest, RowOffsetsCountRowsUpFromTheBottomLine) {
+  struct Corner {
+    int x, y;
+    std::size_t offset;
+  };
+  for (const Corner c : {Corner{0, 0, 63680}, {319, 0, 63999}, {0, 199, 0}, {319, 199, 319}}) {
+    EXPECT_EQ(gr_row_offset[static_cast<std::size_t>(c.y)] + c.x, c.offset) << c.x << "," << c.y;
+  }
+  for (int y = 0; y < 200; ++y) EXPECT_EQ(gr_row_offset[y], (199 - y) * 320) << y;
+}
+
+TEST_F(SurfaceTest, WritePixelFollowsModeAndMask) {
+  struct Case {
+    std::int16_t mode;
+    std::uint8_t expected;
+  };
+  // Mask 0x0F, colour 0xF6 on 0x3D; any mode outside 0, 2, 3 acts as And.
+  const Case cases[] = {{Replace, 0x36}, {And, 0x34}, {Or, 0x3F}, {Xor, 0x3B}, {7, 0x34}};
+  for (const Case c : cases) {
+    gr_state.color = 0xF6;
+    gr_state.color_mask = 0x000F;
+    gr_state.write_mode = c.mode;
+    platform::video_memory()[1000] = 0x3D;
+    gr_prepare();
+    gr_write_pixel(1000);
+    EXPECT_EQ(platform::video_memory()[1000], c.expected) << "mode " << c.mode;
+  }
+}
+
+TEST_F(SurfaceTest, WritePixelIgnoresTheColoursHighByte) {
+  gr_state.color = 0x01F6;
+  gr_prepare();
+  gr_write_pixel(63680);
+  EXPECT_EQ(pixel(0, 0), 0xF6);
+}
+
+TEST_F(SurfaceTest, WritePixelIgnoresOffsetsPastTheScreen) {
+  const platform::FrameBuffer before = platform::video_memory();
+  gr_state.color = 9;
+  gr_prepare();
+  for (std::uint16_t offset : {64000, 65535}) gr_write_pixel(offset);
+  EXPECT_TRUE(platform::video_memory() == before);
+}
+
+TEST_F(SurfaceTest, PrepareDerivesMasksAndSlowPath) {
+  struct Case {
+    std::int16_t mask, mode;
+    bool slow;
+  };
+  const Case cases[] = {{0x00FF, 0, false}, {0x00FE, 0, true}, {0x00FF, 1, true},
+                        {0x00FF, 2, true},  {0x00FF, 3, true}, {0x01FF, 0, false}};
+  for (const Case c : cases) {
+    gr_state.color = 0x1234;
+    gr_state.color_mask = c.mask;
+    gr_state.write_mode = c.mode;
+    gr_prepare();
+    EXPECT_EQ(gr_state.inv_mask, c.mask ^ 0x00FF);
+    EXPECT_EQ(gr_state.masked_color, 0x1234 & c.mask);
+    EXPECT_EQ(gr_state.color_or_inv_mask, 0x1234 | (c.mask ^ 0x00FF));
+    EXPECT_EQ(gr_state.slow_path != 0, c.slow) << std::hex << c.mask << " mode " << c.mode;
+  }
+}
+
+TEST_F(SurfaceTest, ClearFillsEveryByteWhateverTheState) {
+  gr_set_clip(10, 10, 20, 20);
+  gr_state.color = 5;
+  gr_state.color_mask = 0x0F;
+  gr_state.write_mode = Xor;
+  gr_clear(0x01F2);
+  for (std::uint8_t byte : platform::video_memory()) ASSERT_EQ(byte, 0xF2);
+}
+
+TEST_F(SurfaceTest, SetClipTakesBothCoordinatesOfEachCornerAndClampsToTheScreen) {
+  struct Case {
+    std::array<std::int16_t, 4> args;  // x_min, y_min, x_end, y_end
+    ClipWindow stored;
+  };
+  const Case cases[] = {
+      {{10, 20, 30, 40}, {10, 30, 20, 40}},
+      {{-5, -1, 400, 32767}, {0, 320, 0, 200}},
+      {{300, 150, 12, -7}, {300, 12, 150, 0}},  // inverted stays inverted: draws nothing
+  };
+  for (const Case& c : cases) {
+    gr_set_clip(c.args[0], c.args[1], c.args[2], c.args[3]);
+    EXPECT_EQ(gr_state.clip.x_min, c.stored.x_min);
+    EXPECT_EQ(gr_state.clip.x_end, c.stored.x_end);
+    EXPECT_EQ(gr_state.clip.y_min, c.stored.y_min);
+    EXPECT_EQ(gr_state.clip.y_end, c.stored.y_end);
+  }
+}
+
+TEST_F(SurfaceTest, SetPatternCopiesEightBytes) {
+  const std::array<std::uint8_t, 8> pattern{1, 2, 3, 4, 5, 6, 7, 8};
+  gr_set_pattern(pattern);
+  EXPECT_EQ(gr_state.fill_pattern, pattern);
+}
+
+TEST_F(SurfaceTest, ModeSwitchesRememberTheStartingMode) {
+  gr_restore_mode();  // nothing remembered yet: mode 0
+  EXPECT_EQ(platform::get_video_mode(), 0);
+
+  platform::set_video_mode(platform::mode_text_80x25);
+  platform::video_memory()[5] = 7;
+  gr_set_mode();
+  EXPECT_EQ(gr_saved_mode, platform::mode_text_80x25);
+  EXPECT_EQ(platform::get_video_mode(), platform::mode_vga_320x200);
+  EXPECT_EQ(platform::video_memory()[5], 0) << "entering the mode clears the screen";
+
+  gr_set_text_mode();
+  EXPECT_EQ(platform::get_video_mode(), platform::mode_text_80x25_grey);
+  EXPECT_EQ(gr_saved_mode, platform::mode_text_80x25);
+
+  gr_restore_mode();
+  EXPECT_EQ(platform::get_video_mode(), platform::mode_text_80x25);
+
+  platform::set_video_mode(platform::mode_vga_320x200);
+  gr_set_mode();  // a second call records mode 13h
+  gr_restore_mode();
+  EXPECT_EQ(platform::get_video_mode(), platform::mode_vga_320x200);
+}
+
+TEST_F(SurfaceTest, WaitRetraceReturnsAsARetraceBegins) {
+  platform::use_virtual_retrace(true);
+  auto retrace_bit = [] {
+    return platform::port_in(platform::port_input_status) & platform::status_vertical_retrace;
+  };
+  // Two waits back to back: the second starts inside the retrace the first
+  // found, and must let it end and wait for the next one.
+  for (std::uint16_t n : {1, 2, 3}) {
+    gr_wait_retraces(n);
+    EXPECT_NE(retrace_bit(), 0) << n;
+  }
+  gr_wait_retraces(0);
+}
+
+TEST_F(SurfaceTest, ResetLibraryRestoresProgramLoadState) {
+  gr_state.color = 3;
+  gr_state.line_style = 0x1234;
+  gr_set_clip(1, 2, 3, 4);
+  gr_state.fill_pattern[0] = 0;
+  gr_saved_mode = 0x13;
+  pal_shadow[100] = 9;
+  rnd_state = 5;
+
+  gr_reset_library();
+  const DrawState fresh{};
+  EXPECT_EQ(gr_state.color, fresh.color);
+  EXPECT_EQ(gr_state.line_style, fresh.line_style);
+  EXPECT_EQ(gr_state.clip.x_min, 0);
+  EXPECT_EQ(gr_state.clip.x_end, 320);
+  EXPECT_EQ(gr_state.clip.y_min, 0);
+  EXPECT_EQ(gr_state.clip.y_end, 200);
+  EXPECT_EQ(gr_state.fill_pattern, fresh.fill_pattern);
+  EXPECT_EQ(gr_saved_mode, 0);
+  EXPECT_EQ(pal_shadow, PaletteTable{});
+  EXPECT_EQ(rnd_state, 7613941);
+}
+
+}  // namespace
