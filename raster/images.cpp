@@ -1,19 +1,201 @@
 #include "raster/images.hpp"
 
-namespace raster {
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
 
-void gr_put_image(std::span<const std::uint8_t>, std::int16_t, std::int16_t, std::int16_t,
-                  std::int16_t) {}
-void gr_put_image_transparent(std::span<const std::uint8_t>, std::int16_t, std::int16_t,
-                              std::int16_t, std::int16_t) {}
-void gr_put_bits(std::span<const std::uint8_t>, std::int16_t, std::int16_t, std::int16_t,
-                 std::int16_t) {}
-void gr_get_image(std::span<std::uint8_t>, std::int16_t, std::int16_t, std::int16_t, std::int16_t) {
+#include "platform/video.hpp"
+#include "raster/internal.hpp"
+
+namespace raster {
+namespace {
+
+// The part of a w x h picture at (x, y) that lies inside the window, in
+// picture terms: stored rows first_row..end_row-1, columns first_column..
+// end_column-1. Worked out once per call so the row loops need no tests.
+struct Visible {
+  int first_row, end_row, first_column, end_column;
+  bool empty() const { return first_row >= end_row || first_column >= end_column; }
+};
+
+bool sizes_valid(std::size_t buffer_size, int w, int h, int row_bytes) {
+  return w >= 1 && h >= 1 &&
+         buffer_size >= static_cast<std::size_t>(h) * static_cast<std::size_t>(row_bytes);
 }
-std::uint8_t gr_get_pixel(std::int16_t, std::int16_t) { return 0; }
-void gr_mirror_copy(std::span<const std::uint8_t>, std::span<std::uint8_t>, std::int16_t,
-                    std::int16_t) {}
-void gr_flip_copy(std::span<const std::uint8_t>, std::span<std::uint8_t>, std::int16_t,
-                  std::int16_t) {}
+
+bool misses(const detail::Window& win, int x, int y, int w, int h) {
+  return x >= win.x_end || x + w <= win.x_min || y >= win.y_end || y + h <= win.y_min;
+}
+
+bool wholly_inside(const detail::Window& win, int x, int y, int w, int h) {
+  return win.x_min <= x && x + w <= win.x_end && win.y_min <= y && y + h <= win.y_end;
+}
+
+// Stored row k lands on library row y + h - 1 - k.
+Visible clip_to(const detail::Window& win, int x, int y, int w, int h) {
+  return {std::max(0, y + h - win.y_end), std::min(h, y + h - win.y_min),
+          std::max(0, win.x_min - x), std::min(w, win.x_end - x)};
+}
+
+// Frame-buffer address of stored row k, column c of a picture at (x, y).
+std::uint8_t* screen_at(int x, int y, int h, int k, int c) {
+  return detail::frame() + detail::pixel_offset(x + c, y + h - 1 - k);
+}
+
+// The path a put takes: the whole picture when it lies inside the window
+// (and the fast paths are allowed), else only its visible part.
+enum class Path { Nothing, Fast, Clipped };
+
+Path choose_path(int x, int y, int w, int h, Visible& visible) {
+  const detail::Window win = detail::drawing_window();
+  if (misses(win, x, y, w, h)) return Path::Nothing;
+  if (wholly_inside(win, x, y, w, h) && !detail::force_slow_paths) {
+    visible = {0, h, 0, w};
+    return Path::Fast;
+  }
+  visible = clip_to(win, x, y, w, h);
+  return visible.empty() ? Path::Nothing : Path::Clipped;
+}
+
+// Colour-0 transparency as a select over blocks of 16 bytes held in locals:
+// the compiler turns each block into a few vector instructions, and the
+// locals keep it correct even if the two buffers overlap.
+void copy_nonzero(std::uint8_t* screen, const std::uint8_t* source, int n) {
+  constexpr int block = 16;
+  int i = 0;
+  for (; i + block <= n; i += block) {
+    std::uint8_t s[block], d[block];
+    std::memcpy(s, source + i, block);
+    std::memcpy(d, screen + i, block);
+    for (int j = 0; j < block; ++j) d[j] = s[j] != 0 ? s[j] : d[j];
+    std::memcpy(screen + i, d, block);
+  }
+  for (; i < n; ++i) {
+    if (source[i] != 0) screen[i] = source[i];
+  }
+}
+
+// One row of a one-colour bitmap from column first to end-1.
+template <bool plain_store>
+void put_bit_row(std::uint8_t* screen, const std::uint8_t* bits, int first, int end,
+                 std::uint8_t color) {
+  for (int c = first; c < end; ++c) {
+    if ((bits[c >> 3] & (0x80 >> (c & 7))) == 0) continue;
+    if constexpr (plain_store) {
+      screen[c - first] = color;
+    } else {
+      detail::combine_pixel(screen[c - first]);
+    }
+  }
+}
+
+}  // namespace
+
+void gr_put_image(std::span<const std::uint8_t> image, std::int16_t x, std::int16_t y,
+                  std::int16_t width, std::int16_t height) {
+  gr_prepare();
+  const int w = width, h = height;
+  if (!sizes_valid(image.size(), w, h, w)) return;
+  Visible v{};
+  if (choose_path(x, y, w, h, v) == Path::Nothing) return;
+  const auto count = static_cast<std::size_t>(v.end_column - v.first_column);
+  for (int k = v.first_row; k < v.end_row; ++k) {
+    const std::uint8_t* source = image.data() + static_cast<std::size_t>(k) * w + v.first_column;
+    // memmove: a picture may have been read from the screen it is put on.
+    std::memmove(screen_at(x, y, h, k, v.first_column), source, count);
+  }
+}
+
+void gr_put_image_transparent(std::span<const std::uint8_t> image, std::int16_t x, std::int16_t y,
+                              std::int16_t width, std::int16_t height) {
+  gr_prepare();
+  const int w = width, h = height;
+  if (!sizes_valid(image.size(), w, h, w)) return;
+  Visible v{};
+  if (choose_path(x, y, w, h, v) == Path::Nothing) return;
+  const int count = v.end_column - v.first_column;
+  for (int k = v.first_row; k < v.end_row; ++k) {
+    const std::uint8_t* source = image.data() + static_cast<std::size_t>(k) * w + v.first_column;
+    copy_nonzero(screen_at(x, y, h, k, v.first_column), source, count);
+  }
+}
+
+void gr_put_bits(std::span<const std::uint8_t> bitmap, std::int16_t x, std::int16_t y,
+                 std::int16_t width, std::int16_t height) {
+  gr_prepare();
+  const int w = width, h = height;
+  const int stride = (w + 7) / 8;
+  if (!sizes_valid(bitmap.size(), w, h, stride)) return;
+  Visible v{};
+  const Path path = choose_path(x, y, w, h, v);
+  if (path == Path::Nothing) return;
+  // Only the fast path stores the colour byte itself; the clipped path always
+  // goes through the write rule, which with slow_path zero is the same store.
+  const bool plain = path == Path::Fast && detail::plain_stores();
+  const std::uint8_t color = detail::color_byte();
+  for (int k = v.first_row; k < v.end_row; ++k) {
+    const std::uint8_t* bits = bitmap.data() + static_cast<std::size_t>(k) * stride;
+    std::uint8_t* screen = screen_at(x, y, h, k, v.first_column);
+    if (plain) {
+      put_bit_row<true>(screen, bits, v.first_column, v.end_column, color);
+    } else {
+      put_bit_row<false>(screen, bits, v.first_column, v.end_column, color);
+    }
+  }
+}
+
+void gr_get_image(std::span<std::uint8_t> destination, std::int16_t x, std::int16_t y,
+                  std::int16_t width, std::int16_t height) {
+  const int w = width, h = height;
+  if (!sizes_valid(destination.size(), w, h, w)) return;
+  // Only the on-screen columns are read; the rest of each row reads as 0.
+  const int first = std::clamp(-x, 0, w);
+  const int end = std::clamp(platform::screen_width - x, first, w);
+  for (int k = 0; k < h; ++k) {
+    std::uint8_t* row = destination.data() + static_cast<std::size_t>(k) * w;
+    std::memset(row, 0, static_cast<std::size_t>(w));
+    const int library_row = y + h - 1 - k;
+    if (library_row < 0 || library_row >= platform::screen_height || first == end) continue;
+    std::memcpy(row + first, screen_at(x, y, h, k, first), static_cast<std::size_t>(end - first));
+  }
+}
+
+std::uint8_t gr_get_pixel(std::int16_t x, std::int16_t y) {
+  if (x < 0 || x >= platform::screen_width || y < 0 || y >= platform::screen_height) return 0;
+  return detail::frame()[detail::pixel_offset(x, y)];
+}
+
+void gr_mirror_copy(std::span<const std::uint8_t> source, std::span<std::uint8_t> destination,
+                    std::int16_t width, std::int16_t height) {
+  const int w = width, h = height;
+  if (!sizes_valid(source.size(), w, h, w) || !sizes_valid(destination.size(), w, h, w)) return;
+  for (int r = 0; r < h; ++r) {
+    const std::size_t row = static_cast<std::size_t>(r) * w;
+    if (source.data() == destination.data()) {
+      std::reverse(destination.begin() + row, destination.begin() + row + w);
+      continue;
+    }
+    for (int c = 0; c < w; ++c) destination[row + (w - 1 - c)] = source[row + c];
+  }
+}
+
+void gr_flip_copy(std::span<const std::uint8_t> source, std::span<std::uint8_t> destination,
+                  std::int16_t width, std::int16_t height) {
+  const int w = width, h = height;
+  if (!sizes_valid(source.size(), w, h, w) || !sizes_valid(destination.size(), w, h, w)) return;
+  auto row = [w](auto* base, int r) { return base + static_cast<std::size_t>(r) * w; };
+  if (source.data() == destination.data()) {
+    for (int r = 0; r < h / 2; ++r) {
+      std::swap_ranges(row(destination.data(), r), row(destination.data(), r) + w,
+                       row(destination.data(), h - 1 - r));
+    }
+    return;
+  }
+  // memmove: partly overlapping buffers give a scrambled picture, never a fault.
+  for (int r = 0; r < h; ++r) {
+    std::memmove(row(destination.data(), h - 1 - r), row(source.data(), r),
+                 static_cast<std::size_t>(w));
+  }
+}
 
 }  // namespace raster
