@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/display.hpp"
+#include "platform/mouse_state.hpp"
 #include "platform/video.hpp"
 
 namespace platform::detail {
@@ -36,6 +37,7 @@ struct Machine {
   bool display_open = false;
   Display* display = nullptr;
   KeyboardState keyboard{};
+  MouseState mouse{};
   std::optional<std::int64_t> fixed_clock;
   std::function<bool(std::string_view)> stderr_sink;
   bool virtual_retrace = false;

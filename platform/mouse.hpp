@@ -12,7 +12,23 @@ struct MouseRegisters {
   bool zero = false;
 };
 
-// INT 33h with the function in AX (0, 3, 4, 7, 8 and 0Fh are served).
+// --- Program side ---
+// Driver functions, in AX.
+inline constexpr std::uint16_t mouse_reset = 0x00;         // AX = FFFFh, BX = buttons; 0 if none
+inline constexpr std::uint16_t mouse_get_status = 0x03;    // BX buttons, CX x, DX y
+inline constexpr std::uint16_t mouse_set_position = 0x04;  // CX x, DX y
+inline constexpr std::uint16_t mouse_x_range = 0x07;       // CX minimum, DX maximum
+inline constexpr std::uint16_t mouse_y_range = 0x08;       // CX minimum, DX maximum
+inline constexpr std::uint16_t mouse_set_ratio = 0x0F;     // CX across, DX down (mickeys / 8 units)
+inline constexpr std::uint16_t mouse_driver_present = 0xFFFF;
+inline constexpr std::uint16_t mouse_button_count = 3;
+
+// INT 33h with the function in AX (0, 3, 4, 7, 8 and 0Fh are served; other
+// functions change nothing). Positions are driver units, rows counted from
+// the top: the host window spans the ranges of functions 7 and 8 (0..639
+// across and 0..199 down after a reset), and positions are clamped to them.
+// With no pointing device, as on a PC without a driver, reset answers AX = 0
+// and the other functions change nothing.
 void mouse_interrupt(MouseRegisters& registers);
 
 // --- Host side ---
@@ -24,7 +40,7 @@ inline constexpr std::uint8_t mouse_middle = 0x04;
 void set_mouse_present(bool present);
 // The host pointer over the picture, in frame-buffer pixels from the top-left
 // corner (0 <= x < 320, 0 <= y < 200; outside values are clamped), and the
-// buttons held.
+// buttons held. A position set by the program holds until this one changes.
 void host_mouse_state(double x, double y, std::uint8_t buttons);
 
 }  // namespace platform
