@@ -1,0 +1,46 @@
+#include "seascape/backdrop.hpp"
+
+#include "raster/fills.hpp"
+#include "raster/lines.hpp"
+#include "raster/random_clock.hpp"
+#include "raster/surface.hpp"
+#include "seascape/colors.hpp"
+
+namespace seascape {
+namespace {
+
+// Even columns 1..5, odd columns 6..10; the first two are fixed.
+void grow_weed() {
+  weed_height[0] = 5;
+  weed_height[1] = 8;
+  for (int x = 2; x < screen_columns; ++x) {
+    weed_height[static_cast<std::size_t>(x)] =
+        static_cast<std::uint8_t>(raster::rnd_below(5) + 1 + 5 * (x % 2));
+  }
+}
+
+}  // namespace
+
+std::array<std::uint8_t, screen_columns> weed_height;
+
+void scene_draw_backdrop() {
+  using raster::gr_state;
+  raster::gr_clear(color_water);
+  gr_state.color = color_band;
+  raster::gr_fill_rect(0, band_bottom, screen_columns, sky_bottom);
+  gr_state.color = color_sky;
+  raster::gr_fill_rect(0, sky_bottom, screen_columns, screen_rows);
+
+  grow_weed();
+  for (std::int16_t r = 0; r < weed_rows; ++r) {
+    gr_state.color = static_cast<std::int16_t>(color_weed_base + r);
+    raster::gr_hline(0, screen_columns - 1, r);
+  }
+  // Water from each column's weed top up to row 10, both ends drawn.
+  gr_state.color = color_water;
+  for (std::int16_t x = 0; x < screen_columns; ++x) {
+    raster::gr_vline(x, weed_height[static_cast<std::size_t>(x)], weed_rows);
+  }
+}
+
+}  // namespace seascape

@@ -1,0 +1,61 @@
+#include "seascape/program.hpp"
+
+#include <optional>
+
+#include "platform/console.hpp"
+#include "platform/video.hpp"
+#include "raster/palette.hpp"
+#include "raster/random_clock.hpp"
+#include "raster/surface.hpp"
+#include "seascape/actors.hpp"
+#include "seascape/artwork.hpp"
+#include "seascape/backdrop.hpp"
+#include "seascape/frame_loop.hpp"
+
+namespace seascape {
+namespace {
+
+// Everything the program owns back to its load-time value, so a second run
+// in the same process starts as a fresh process would.
+void load_program_state() {
+  raster::gr_reset_library();
+  scene_load_artwork();
+  scene_clear_actors();
+  weed_height = {};
+  row_buffer = {};
+}
+
+std::optional<int> start() {
+  load_program_state();
+  raster::gr_set_mode();
+  // Without any display nobody could see the scene or end it with a key.
+  if (!platform::display_is_open()) {
+    raster::gr_restore_mode();
+    platform::write_standard_error(no_display_message);
+    return 1;
+  }
+  raster::rnd_seed_from_clock();
+  raster::pal_build_ramps();
+  scene_prepare_artwork();
+  scene_place_actors();
+  scene_draw_backdrop();
+  scene_state = scene_start_state;
+  return std::nullopt;
+}
+
+bool frame() { return scene_frame(); }
+
+int finish() { return 0; }
+
+}  // namespace
+
+const platform::Program& program() {
+  static const platform::Program seascape{
+      "seascape",
+      "an underwater scene: weed, fish, bubbles, a submarine, and a boat and a biplane above; "
+      "any key quits",
+      start, frame, finish};
+  return seascape;
+}
+
+}  // namespace seascape
