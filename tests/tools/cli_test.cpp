@@ -1,0 +1,212 @@
+#include "tools/cli.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <vector>
+
+#include "platform/machine.hpp"
+#include "platform/video.hpp"
+#include "ringdemo/palette.hpp"
+#include "ringdemo/rings.hpp"
+#include "tools/decoded_png.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status = 0;
+  std::string out;
+  std::string err;
+};
+
+class Mode13Tool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("mode13_cli_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  Outcome run(std::vector<std::string> args) const {
+    args.insert(args.begin(), "mode13");
+    std::vector<const char*> argv;
+    for (const auto& a : args) argv.push_back(a.c_str());
+    std::ostringstream out, err;
+    const int status = mode13::mode13_main(static_cast<int>(argv.size()), argv.data(), out, err);
+    return {status, out.str(), err.str()};
+  }
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+  std::vector<std::string> files() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(Mode13Tool, BadArgumentsAreNamedAndWriteNothing) {
+  const std::string out = path("a.png");
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"shot", "nosuch", "--frames", "0", "--out", out}, "unknown program 'nosuch'"},
+      {{"shot", "nosuch", "--frames", "0", "--out", out}, "known programs: ringdemo"},
+      {{"shot", "ringdemo", "--frames", "-1", "--out", out}, "'-1' is negative"},
+      {{"shot", "ringdemo", "--frames", "ten", "--out", out}, "'ten' is not a whole number"},
+      {{"shot", "ringdemo", "--frames", "3x", "--out", out}, "'3x' is not a whole number"},
+      {{"shot", "ringdemo", "--frames", "", "--out", out}, "not a whole number"},
+      {{"shot", "ringdemo", "--frames", "10000001", "--out", out}, "out of range: 0..10000000"},
+      {{"shot", "ringdemo", "--frames", "99999999999999999999999", "--out", out}, "out of range"},
+      {{"shot", "ringdemo", "--frames", "1", "--out", out, "--clock", "1970-13-01T00:00:00"},
+       "clock '1970-13-01T00:00:00'"},
+      {{"shot", "ringdemo", "--frames", "1", "--out", out, "--clock", "1969-12-31T23:59:59"},
+       "YYYY-MM-DDTHH:MM:SS"},
+      {{"shot", "ringdemo", "--frames", "1", "--out", out, "--clock", "2001-02-29T00:00:00"},
+       "clock"},
+      {{"shot", "ringdemo", "--frames", "1", "--out", out, "--clock", "now"}, "clock 'now'"},
+      {{"shot", "ringdemo", "--frames", "9", "--out", out, "--key", "5esc"}, "FRAME:KEY"},
+      {{"shot", "ringdemo", "--frames", "9", "--out", out, "--key", "0:esc"}, "count from 1"},
+      {{"shot", "ringdemo", "--frames", "9", "--out", out, "--key", "-2:esc"}, "count from 1"},
+      {{"shot", "ringdemo", "--frames", "9", "--out", out, "--key", "x:esc"}, "not a whole number"},
+      {{"shot", "ringdemo", "--frames", "9", "--out", out, "--key", "5:nosuchkey"},
+       "unknown key name 'nosuchkey'"},
+      {{"shot", "ringdemo", "--frames", "9", "--out", out, "--key", "5:"}, "unknown key name ''"},
+      {{"shot", "ringdemo", "--out", out}, "--frames"},
+      {{"shot", "ringdemo", "--frames", "1"}, "--out"},
+      {{"shot", "--frames", "1", "--out", out}, "PROGRAM"},
+      {{"run", "nosuch"}, "unknown program 'nosuch'"},
+      {{"run", "ringdemo", "--fps", "0"}, "frame rate '0' is out of range: 1..1000"},
+      {{"run", "ringdemo", "--fps", "fast"}, "not a whole number"},
+      {{"run", "ringdemo", "--clock", "1970-01-01"}, "clock '1970-01-01'"},
+      {{"frobnicate"}, "frobnicate"},
+  };
+  for (const auto& c : cases) {
+    const Outcome result = run(c.args);
+    std::string line;
+    for (const auto& a : c.args) line += a + " ";
+    EXPECT_NE(result.status, 0) << line;
+    EXPECT_NE(result.err.find(c.message), std::string::npos)
+        << line << "\nexpected: " << c.message << "\ngot: " << result.err;
+    EXPECT_TRUE(files().empty()) << line;
+  }
+}
+
+TEST_F(Mode13Tool, NoCommandShowsTheHelpAndFails) {
+  const Outcome result = run({});
+  EXPECT_NE(result.status, 0);
+  EXPECT_NE(result.err.find("shot"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("run"), std::string::npos) << result.err;
+}
+
+TEST_F(Mode13Tool, HelpVersionAndList) {
+  const Outcome help = run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  for (const char* word : {"shot", "run", "list"}) {
+    EXPECT_NE(help.out.find(word), std::string::npos) << help.out;
+  }
+  const Outcome shot_help = run({"shot", "--help"});
+  EXPECT_EQ(shot_help.status, 0);
+  EXPECT_NE(shot_help.out.find("--key"), std::string::npos) << shot_help.out;
+
+  const Outcome version = run({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_TRUE(std::regex_search(version.out, std::regex(R"(^mode13 \d+\.\d+\.\d+\n$)")))
+      << version.out;
+
+  const Outcome list = run({"list"});
+  EXPECT_EQ(list.status, 0);
+  EXPECT_TRUE(std::regex_search(list.out, std::regex(R"((^|\n)ringdemo +sixteen growing rings)")))
+      << list.out;
+}
+
+TEST_F(Mode13Tool, ShotAfterStartUpIsBlankWithSeedZerosRamps) {
+  const Outcome result = run({"shot", "ringdemo", "--clock", "1970-01-01T00:00:00", "--frames", "0",
+                              "--out", path("a.png")});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(files(), std::vector<std::string>{"a.png"});
+
+  const auto png = mode13_test::decode_png(path("a.png"));
+  ASSERT_TRUE(png.ok);
+  EXPECT_EQ(png.width, 320u);
+  EXPECT_EQ(png.height, 200u);
+  EXPECT_EQ(png.bit_depth, 8);
+  EXPECT_EQ(png.color_type, PNG_COLOR_TYPE_PALETTE);
+  EXPECT_TRUE(std::all_of(png.pixels.begin(), png.pixels.end(), [](auto p) { return p == 0; }));
+  ASSERT_EQ(png.palette.size(), 256u);
+  EXPECT_EQ(png.palette[0], (std::array<std::uint8_t, 3>{24, 28, 89}));
+
+  // The palette is the one seed 0 gives ringdemo's ramps.
+  platform::reset_machine();
+  ringdemo::ring_srand(0);
+  ringdemo::ring_random_palette();
+  for (std::size_t i = 0; i < 256; ++i) {
+    const auto& e = platform::dac()[i];
+    EXPECT_EQ(png.palette[i], (std::array<std::uint8_t, 3>{platform::dac_to_8bit(e.red),
+                                                           platform::dac_to_8bit(e.green),
+                                                           platform::dac_to_8bit(e.blue)}))
+        << "entry " << i;
+  }
+}
+
+TEST_F(Mode13Tool, ShotAfterThreeHundredFramesIsFullOfDiscs) {
+  const Outcome result = run({"shot", "ringdemo", "--clock", "1970-01-01T00:00:00", "--frames",
+                              "300", "--out", path("a.png")});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const auto png = mode13_test::decode_png(path("a.png"));
+  ASSERT_EQ(png.pixels.size(), 64000u);
+  const auto painted =
+      std::count_if(png.pixels.begin(), png.pixels.end(), [](auto p) { return p; });
+  // Rings keep off the edges, so the border stays background.
+  EXPECT_GT(painted, 64000 * 3 / 4);
+  EXPECT_EQ(files(), std::vector<std::string>{"a.png"});
+}
+
+TEST_F(Mode13Tool, AProgramEndingBeforeTheFrameWritesNothing) {
+  std::ofstream(path("a.png")) << "an older picture";
+  const Outcome result = run({"shot", "ringdemo", "--clock", "1970-01-01T00:00:00", "--frames",
+                              "10", "--key", "5:esc", "--out", path("a.png")});
+  EXPECT_NE(result.status, 0);
+  EXPECT_NE(result.err.find("ringdemo ended after 4 frames, before frame 10"), std::string::npos)
+      << result.err;
+  EXPECT_EQ(files(), std::vector<std::string>{"a.png"});
+  std::ifstream in(path("a.png"));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "an older picture");
+}
+
+TEST_F(Mode13Tool, KeysOfOneFrameAreTypedInTheOrderGiven) {
+  // ringdemo reads one key per frame: the first of frame 2's keys decides.
+  const Outcome escape_first = run({"shot", "ringdemo", "--frames", "5", "--key", "2:esc", "--key",
+                                    "2:space", "--out", path("a.png")});
+  EXPECT_NE(escape_first.err.find("ended after 1 frame,"), std::string::npos) << escape_first.err;
+  const Outcome space_first = run({"shot", "ringdemo", "--frames", "5", "--key", "2:space", "--key",
+                                   "2:esc", "--out", path("a.png")});
+  EXPECT_NE(space_first.err.find("ended after 2 frames,"), std::string::npos) << space_first.err;
+  EXPECT_TRUE(files().empty());
+}
+
+TEST_F(Mode13Tool, AnUnwritableOutputIsNamedWithTheReason) {
+  const std::string out = path("missing/a.png");
+  const Outcome result = run({"shot", "ringdemo", "--frames", "1", "--out", out});
+  EXPECT_EQ(result.status, mode13::exit_failure);
+  EXPECT_NE(result.err.find("cannot write '" + out + "': No such file or directory"),
+            std::string::npos)
+      << result.err;
+  EXPECT_TRUE(files().empty());
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+#include "tools/arguments.hpp"
+
+#include <charconv>
+
+#include "platform/clock.hpp"
+#include "platform/keymap.hpp"
+
+namespace mode13 {
+namespace {
+
+std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+// A whole decimal number in [low, high]; what names the value in messages.
+Parsed<long> parse_whole_number(std::string_view text, long low, long high,
+                                const std::string& what) {
+  long value = 0;
+  const char* const end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || (error != std::errc{} && error != std::errc::result_out_of_range) ||
+      stop != end) {
+    return {std::nullopt, what + " " + quoted(text) + " is not a whole number"};
+  }
+  const bool negative = text.front() == '-';
+  if (error == std::errc::result_out_of_range || value < low || value > high) {
+    if (negative && low >= 0) {
+      return {std::nullopt, what + " " + quoted(text) + " is negative"};
+    }
+    return {std::nullopt, what + " " + quoted(text) + " is out of range: " + std::to_string(low) +
+                              ".." + std::to_string(high)};
+  }
+  return {value, {}};
+}
+
+}  // namespace
+
+Parsed<long> parse_frame_count(std::string_view text) {
+  return parse_whole_number(text, 0, max_frames, "frame count");
+}
+
+Parsed<KeyPress> parse_key_press(std::string_view text) {
+  const auto colon = text.find(':');
+  if (colon == std::string_view::npos) {
+    return {std::nullopt, "key " + quoted(text) + " is not FRAME:KEY, e.g. 12:space"};
+  }
+  const auto frame_text = text.substr(0, colon);
+  const auto name = text.substr(colon + 1);
+  const auto frame = parse_whole_number(frame_text, 1, max_frames, "frame");
+  if (!frame.value) {
+    return {std::nullopt, "key " + quoted(text) + ": " + frame.error + " (frames count from 1)"};
+  }
+  const auto key_word = platform::key_word_from_name(name);
+  if (!key_word) {
+    return {std::nullopt, "key " + quoted(text) + ": unknown key name " + quoted(name) +
+                              " (names such as a, 7, esc, space, enter, tab, backspace, f1..f12, "
+                              "up, down, left, right, home, end, pgup, pgdn, ins, del, "
+                              "with shift+, ctrl+ or alt+ in front)"};
+  }
+  return {KeyPress{*frame.value, *key_word, std::string(text)}, {}};
+}
+
+Parsed<std::int64_t> parse_clock_text(std::string_view text) {
+  const std::string copy(text);
+  if (const auto seconds = platform::parse_clock(copy.c_str())) return {*seconds, {}};
+  return {std::nullopt, "clock " + quoted(text) +
+                            " is not a date and time YYYY-MM-DDTHH:MM:SS from 1970 on (UTC)"};
+}
+
+Parsed<int> parse_fps(std::string_view text) {
+  const auto fps = parse_whole_number(text, 1, max_fps, "frame rate");
+  if (!fps.value) return {std::nullopt, fps.error};
+  return {static_cast<int>(*fps.value), {}};
+}
+
+}  // namespace mode13

@@ -1,0 +1,39 @@
+// Turning the tool's option texts into values, with a message for the user
+// when a text does not fit.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "tools/shot.hpp"
+
+namespace mode13 {
+
+// Either a value or the reason there is none.
+template <typename T>
+struct Parsed {
+  std::optional<T> value;
+  std::string error;
+};
+
+// Frame counts above this are taken as typing mistakes: at 70 frames per
+// second it is well over a day and a half of the program's time.
+inline constexpr long max_frames = 10'000'000;
+
+// --frames: 0..max_frames.
+Parsed<long> parse_frame_count(std::string_view text);
+
+// --key FRAME:KEY, the frame 1..max_frames, the key a name such as
+// esc, space, f1 or alt+x.
+Parsed<KeyPress> parse_key_press(std::string_view text);
+
+// --clock YYYY-MM-DDTHH:MM:SS, read as UTC.
+Parsed<std::int64_t> parse_clock_text(std::string_view text);
+
+// --fps: 1..max_fps.
+inline constexpr int max_fps = 1000;
+Parsed<int> parse_fps(std::string_view text);
+
+}  // namespace mode13

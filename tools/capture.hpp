@@ -1,0 +1,16 @@
+// The screen as it stands at one moment: what the image writers turn into files.
+#pragma once
+
+#include "platform/video.hpp"
+
+namespace mode13 {
+
+struct Capture {
+  platform::FrameBuffer pixels{};  // colour indices, top line first
+  platform::DacPalette dac{};      // 6-bit intensities
+};
+
+// The current video memory and colour table.
+Capture capture_screen();
+
+}  // namespace mode13

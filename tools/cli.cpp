@@ -1,0 +1,192 @@
+#include "tools/cli.hpp"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/window.hpp"
+#include "tools/arguments.hpp"
+#include "tools/png_writer.hpp"
+#include "tools/programs.hpp"
+#include "tools/shot.hpp"
+
+namespace mode13 {
+namespace {
+
+// A CLI11 check from one of the argument parsers: its message, or empty.
+// No description: the option's type name already says what is expected.
+template <typename Parse>
+CLI::Validator check_with(Parse parse) {
+  return CLI::Validator([parse](std::string& text) { return parse(text).error; }, "");
+}
+
+std::string check_program_name(const std::string& name) {
+  if (find_program(name) != nullptr) return {};
+  return "unknown program '" + name + "'; known programs: " + program_names();
+}
+
+struct Arguments {
+  std::string program;
+  std::string frames;
+  std::string out;
+  std::string clock;
+  std::vector<std::string> keys;
+  std::string fps = "70";
+  bool fullscreen = false;
+  bool square_pixels = false;
+};
+
+void add_program_argument(CLI::App& command, Arguments& args) {
+  command.add_option("PROGRAM", args.program, "The program to run (see mode13 list)")
+      ->type_name("")
+      ->required()
+      ->check(CLI::Validator(check_program_name, ""));
+}
+
+void add_clock_option(CLI::App& command, Arguments& args) {
+  command
+      .add_option("--clock", args.clock,
+                  "Fix the PC clock at this instant, read as UTC (so the program's random seed "
+                  "is fixed too); default: the host clock")
+      ->type_name("YYYY-MM-DDTHH:MM:SS")
+      ->check(check_with(parse_clock_text));
+}
+
+std::optional<std::int64_t> clock_of(const Arguments& args) {
+  if (args.clock.empty()) return std::nullopt;
+  return parse_clock_text(args.clock).value;
+}
+
+int list_programs(std::ostream& out) {
+  std::size_t width = 0;
+  for (const auto* program : programs()) width = std::max(width, program->name.size());
+  for (const auto* program : programs()) {
+    out << program->name << std::string(width - program->name.size() + 2, ' ') << program->summary
+        << '\n';
+  }
+  return 0;
+}
+
+std::string frames_text(long count) {
+  return std::to_string(count) + (count == 1 ? " frame" : " frames");
+}
+
+void warn_about_keys(const ShotResult& result, std::ostream& err) {
+  for (const auto& key : result.dropped_keys) {
+    err << "mode13: key " << key.text << " was dropped: the keyboard buffer was full\n";
+  }
+  for (const auto& key : result.unused_keys) {
+    err << "mode13: key " << key.text << " comes after the capture and was not typed\n";
+  }
+}
+
+int take_shot(const Arguments& args, std::ostream& err) {
+  const platform::Program& program = *find_program(args.program);
+  ShotPlan plan;
+  plan.frames = *parse_frame_count(args.frames).value;
+  plan.clock = clock_of(args);
+  for (const auto& key : args.keys) plan.keys.push_back(*parse_key_press(key).value);
+
+  const ShotResult result = run_shot(program, plan);
+  warn_about_keys(result, err);
+  const std::string name(program.name);
+  switch (result.outcome) {
+    case ShotResult::Outcome::ended_during_start:
+      err << "mode13: " << name << " ended during start-up with status " << result.status
+          << "; no image written\n";
+      return exit_failure;
+    case ShotResult::Outcome::ended_early:
+      err << "mode13: " << name << " ended after " << frames_text(result.frames_completed)
+          << ", before frame " << plan.frames << "; no image written\n";
+      return exit_failure;
+    case ShotResult::Outcome::did_not_quit:
+      err << "mode13: " << name << " did not end within " << quit_frame_limit
+          << " frames after Esc; no image written\n";
+      return exit_failure;
+    case ShotResult::Outcome::captured:
+      break;
+  }
+  if (const auto error = save_png(*result.capture, args.out)) {
+    err << "mode13: " << *error << '\n';
+    return exit_failure;
+  }
+  return result.status;
+}
+
+int run_windowed(const Arguments& args) {
+  platform::WindowOptions options;
+  options.frames_per_second = *parse_fps(args.fps).value;
+  options.fullscreen = args.fullscreen;
+  options.square_pixels = args.square_pixels;
+  options.clock = clock_of(args);
+  return platform::run_in_window(*find_program(args.program), options);
+}
+
+}  // namespace
+
+int mode13_main(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+  CLI::App app(
+      "Runs the 320 x 200 programs on this machine: in a window, or headless to a "
+      "screenshot.",
+      "mode13");
+  app.set_version_flag("--version", "mode13 " MODE13_VERSION);
+  app.footer(
+      "Exit status: the program's own, or 1 when the run or the output failed, 2 when the "
+      "command line was not understood.");
+  app.failure_message([](const CLI::App* failed, const CLI::Error& e) {
+    return "mode13: " + CLI::FailureMessage::simple(failed, e);
+  });
+  Arguments args;
+
+  CLI::App* list = app.add_subcommand("list", "Name the programs with a line on each");
+
+  CLI::App* shot = app.add_subcommand("shot",
+                                      "Run a program headless and save the screen after N frames "
+                                      "as an indexed PNG");
+  add_program_argument(*shot, args);
+  shot->add_option("--frames", args.frames,
+                   "Complete frames before the capture (0: right after start-up)")
+      ->type_name("N")
+      ->required()
+      ->check(check_with(parse_frame_count));
+  shot->add_option("--out", args.out, "The PNG file to write")->type_name("FILE.png")->required();
+  add_clock_option(*shot, args);
+  shot->add_option("--key", args.keys,
+                   "Type KEY just before frame FRAME's keyboard poll (frames count from 1); "
+                   "may be given many times")
+      ->type_name("FRAME:KEY")
+      ->allow_extra_args(false)
+      ->check(check_with(parse_key_press));
+
+  CLI::App* run = app.add_subcommand("run", "Run a program in a window");
+  add_program_argument(*run, args);
+  run->add_option("--fps", args.fps, "Frames per second (default 70, the VGA refresh)")
+      ->type_name("N")
+      ->check(check_with(parse_fps));
+  run->add_flag("--fullscreen", args.fullscreen, "Start in fullscreen (Alt+Enter toggles)");
+  run->add_flag("--square-pixels", args.square_pixels,
+                "Show 320 x 200 as 8:5 instead of the monitor's 4:3");
+  add_clock_option(*run, args);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int code = app.exit(e, out, err);
+    return code == 0 ? 0 : exit_usage_error;
+  }
+  if (list->parsed()) return list_programs(out);
+  if (shot->parsed()) return take_shot(args, err);
+  if (run->parsed()) return run_windowed(args);
+  err << app.help();
+  return exit_usage_error;
+}
+
+int mode13_main(int argc, const char* const* argv) {
+  return mode13_main(argc, argv, std::cout, std::cerr);
+}
+
+}  // namespace mode13

@@ -1,0 +1,18 @@
+// The mode13 command line: list, shot and run.
+#pragma once
+
+#include <iosfwd>
+
+namespace mode13 {
+
+// Exit statuses of the tool's own failures; a program that ran to its end
+// gives its own exit status instead.
+inline constexpr int exit_failure = 1;      // the run or the output file failed
+inline constexpr int exit_usage_error = 2;  // the command line was not understood
+
+// Runs the tool as main would, writing to out and err instead of the
+// standard streams, so that tests can drive it in-process.
+int mode13_main(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+int mode13_main(int argc, const char* const* argv);
+
+}  // namespace mode13

@@ -1,0 +1,48 @@
+#include "tools/png_writer.hpp"
+
+#include <png.h>
+
+#include <array>
+#include <cstdint>
+
+#include "tools/output_file.hpp"
+
+namespace mode13 {
+namespace {
+
+std::array<std::uint8_t, 256 * 3> palette_8bit(const platform::DacPalette& dac) {
+  std::array<std::uint8_t, 256 * 3> palette{};
+  for (std::size_t i = 0; i < dac.size(); ++i) {
+    palette[i * 3 + 0] = platform::dac_to_8bit(dac[i].red);
+    palette[i * 3 + 1] = platform::dac_to_8bit(dac[i].green);
+    palette[i * 3 + 2] = platform::dac_to_8bit(dac[i].blue);
+  }
+  return palette;
+}
+
+}  // namespace
+
+bool write_png(const Capture& capture, std::FILE* file, std::string& error) {
+  // libpng's simplified interface reports errors by return value, so no
+  // longjmp crosses this C++ code.
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = platform::screen_width;
+  image.height = platform::screen_height;
+  image.format = PNG_FORMAT_RGB_COLORMAP;
+  image.colormap_entries = 256;  // all 256 entries: always 8 bits per pixel
+  const auto palette = palette_8bit(capture.dac);
+  const bool ok =
+      png_image_write_to_stdio(&image, file, /*convert_to_8bit=*/0, capture.pixels.data(),
+                               platform::screen_width, palette.data()) != 0;
+  if (!ok) error = image.message;
+  png_image_free(&image);
+  return ok;
+}
+
+std::optional<std::string> save_png(const Capture& capture, const std::string& path) {
+  return write_file_atomically(
+      path, [&](std::FILE* file, std::string& error) { return write_png(capture, file, error); });
+}
+
+}  // namespace mode13
