@@ -1,7 +1,6 @@
 #include "raster/fills.hpp"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 #include "raster/internal.hpp"
@@ -35,25 +34,35 @@ bool clip_area(int x1, int y1, int x2, int y2, Area& area) {
   return true;
 }
 
-std::uint8_t* row_start(int x, int y) { return detail::frame() + detail::pixel_offset(x, y); }
+// Offsets, not pointers, step from row to row: a pointer stepped past the
+// last row would leave the frame buffer.
+std::ptrdiff_t offset_of(int x, int y) {
+  return static_cast<std::ptrdiff_t>(detail::pixel_offset(x, y));
+}
+
+// One row up is one row earlier in memory.
+constexpr std::ptrdiff_t row_up = -platform::screen_width;
 
 void fill_rect(int x1, int y1, int x2, int y2) {
   gr_prepare();
   Area a{};
   if (!clip_area(x1, y1, x2, y2, a)) return;
+  std::uint8_t* screen = detail::frame();
   const auto w = static_cast<std::size_t>(a.width());
   if (detail::plain_stores()) {
+    const std::uint8_t color = detail::color_byte();
     // Full-width rows lie back to back in memory: one block for them all.
     if (a.width() == platform::screen_width) {
-      std::memset(row_start(0, a.y2 - 1), detail::color_byte(), w * a.height());
+      detail::fill_bytes(screen + offset_of(0, a.y2 - 1), color, w * a.height());
       return;
     }
-    for (int y = a.y1; y < a.y2; ++y) std::memset(row_start(a.x1, y), detail::color_byte(), w);
+    std::ptrdiff_t row = offset_of(a.x1, a.y1);
+    for (int y = a.y1; y < a.y2; ++y, row += row_up) detail::fill_bytes(screen + row, color, w);
     return;
   }
-  for (int y = a.y1; y < a.y2; ++y) {
-    std::uint8_t* p = row_start(a.x1, y);
-    for (std::size_t i = 0; i < w; ++i) detail::combine_pixel(p[i]);
+  std::ptrdiff_t row = offset_of(a.x1, a.y1);
+  for (int y = a.y1; y < a.y2; ++y, row += row_up) {
+    for (std::size_t i = 0; i < w; ++i) detail::combine_pixel(screen[row + i]);
   }
 }
 
@@ -71,9 +80,11 @@ void pattern_rect(int x1, int y1, int x2, int y2) {
   const bool plain = detail::plain_stores();
   const std::uint8_t color = detail::color_byte();
   int index = 7 - (a.y2 & 7);
-  for (int y = a.y2 - 1; y >= a.y1; --y) {
+  std::uint8_t* screen = detail::frame();
+  std::ptrdiff_t row = offset_of(a.x1, a.y2 - 1);
+  for (int y = a.y2 - 1; y >= a.y1; --y, row -= row_up) {
     std::uint8_t bits = rotate_left8(gr_state.fill_pattern[static_cast<std::size_t>(index)], a.x1);
-    std::uint8_t* p = row_start(a.x1, y);
+    std::uint8_t* p = screen + row;
     for (int i = 0; i < a.width(); ++i) {
       if ((bits & 0x80) != 0) {
         if (plain) {

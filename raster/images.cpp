@@ -37,10 +37,15 @@ Visible clip_to(const detail::Window& win, int x, int y, int w, int h) {
           std::max(0, win.x_min - x), std::min(w, win.x_end - x)};
 }
 
-// Frame-buffer address of stored row k, column c of a picture at (x, y).
-std::uint8_t* screen_at(int x, int y, int h, int k, int c) {
-  return detail::frame() + detail::pixel_offset(x + c, y + h - 1 - k);
+// Frame-buffer offset of stored row k, column c of a picture at (x, y).
+// Loops step offsets rather than pointers, which could leave the buffer
+// after the last row.
+std::ptrdiff_t offset_at(int x, int y, int h, int k, int c) {
+  return static_cast<std::ptrdiff_t>(detail::pixel_offset(x + c, y + h - 1 - k));
 }
+
+// The next stored row is one display line further down in memory.
+constexpr std::ptrdiff_t next_stored_row = platform::screen_width;
 
 // The path a put takes: the whole picture when it lies inside the window
 // (and the fast paths are allowed), else only its visible part.
@@ -57,21 +62,31 @@ Path choose_path(int x, int y, int w, int h, Visible& visible) {
   return visible.empty() ? Path::Nothing : Path::Clipped;
 }
 
-// Colour-0 transparency as a select over blocks of 16 bytes held in locals:
-// the compiler turns each block into a few vector instructions, and the
-// locals keep it correct even if the two buffers overlap.
+// Colour-0 transparency as a select over a block held in locals: the
+// compiler turns each block into a few vector instructions, and the locals
+// keep it correct even if the two buffers overlap.
+template <int block>
+void copy_nonzero_block(std::uint8_t* screen, const std::uint8_t* source) {
+  std::uint8_t s[block], d[block];
+  std::memcpy(s, source, block);
+  std::memcpy(d, screen, block);
+  for (int j = 0; j < block; ++j) d[j] = s[j] != 0 ? s[j] : d[j];
+  std::memcpy(screen, d, block);
+}
+
 void copy_nonzero(std::uint8_t* screen, const std::uint8_t* source, int n) {
-  constexpr int block = 16;
   int i = 0;
-  for (; i + block <= n; i += block) {
-    std::uint8_t s[block], d[block];
-    std::memcpy(s, source + i, block);
-    std::memcpy(d, screen + i, block);
-    for (int j = 0; j < block; ++j) d[j] = s[j] != 0 ? s[j] : d[j];
-    std::memcpy(screen + i, d, block);
+  for (; i + 16 <= n; i += 16) copy_nonzero_block<16>(screen + i, source + i);
+  if (i + 8 <= n) {
+    copy_nonzero_block<8>(screen + i, source + i);
+    i += 8;
   }
+  // The last few bytes without a branch, which on sprite data would
+  // mispredict often: the old byte is kept only where s is 0.
   for (; i < n; ++i) {
-    if (source[i] != 0) screen[i] = source[i];
+    const std::uint8_t s = source[i];
+    const auto keep = static_cast<std::uint8_t>(-static_cast<int>(s == 0));
+    screen[i] = static_cast<std::uint8_t>((screen[i] & keep) | s);
   }
 }
 
@@ -99,10 +114,12 @@ void gr_put_image(std::span<const std::uint8_t> image, std::int16_t x, std::int1
   Visible v{};
   if (choose_path(x, y, w, h, v) == Path::Nothing) return;
   const auto count = static_cast<std::size_t>(v.end_column - v.first_column);
-  for (int k = v.first_row; k < v.end_row; ++k) {
+  std::uint8_t* screen = detail::frame();
+  std::ptrdiff_t row = offset_at(x, y, h, v.first_row, v.first_column);
+  for (int k = v.first_row; k < v.end_row; ++k, row += next_stored_row) {
     const std::uint8_t* source = image.data() + static_cast<std::size_t>(k) * w + v.first_column;
     // memmove: a picture may have been read from the screen it is put on.
-    std::memmove(screen_at(x, y, h, k, v.first_column), source, count);
+    std::memmove(screen + row, source, count);
   }
 }
 
@@ -114,9 +131,11 @@ void gr_put_image_transparent(std::span<const std::uint8_t> image, std::int16_t 
   Visible v{};
   if (choose_path(x, y, w, h, v) == Path::Nothing) return;
   const int count = v.end_column - v.first_column;
-  for (int k = v.first_row; k < v.end_row; ++k) {
+  std::uint8_t* screen = detail::frame();
+  std::ptrdiff_t row = offset_at(x, y, h, v.first_row, v.first_column);
+  for (int k = v.first_row; k < v.end_row; ++k, row += next_stored_row) {
     const std::uint8_t* source = image.data() + static_cast<std::size_t>(k) * w + v.first_column;
-    copy_nonzero(screen_at(x, y, h, k, v.first_column), source, count);
+    copy_nonzero(screen + row, source, count);
   }
 }
 
@@ -133,13 +152,14 @@ void gr_put_bits(std::span<const std::uint8_t> bitmap, std::int16_t x, std::int1
   // goes through the write rule, which with slow_path zero is the same store.
   const bool plain = path == Path::Fast && detail::plain_stores();
   const std::uint8_t color = detail::color_byte();
-  for (int k = v.first_row; k < v.end_row; ++k) {
+  std::uint8_t* screen = detail::frame();
+  std::ptrdiff_t row = offset_at(x, y, h, v.first_row, v.first_column);
+  for (int k = v.first_row; k < v.end_row; ++k, row += next_stored_row) {
     const std::uint8_t* bits = bitmap.data() + static_cast<std::size_t>(k) * stride;
-    std::uint8_t* screen = screen_at(x, y, h, k, v.first_column);
     if (plain) {
-      put_bit_row<true>(screen, bits, v.first_column, v.end_column, color);
+      put_bit_row<true>(screen + row, bits, v.first_column, v.end_column, color);
     } else {
-      put_bit_row<false>(screen, bits, v.first_column, v.end_column, color);
+      put_bit_row<false>(screen + row, bits, v.first_column, v.end_column, color);
     }
   }
 }
@@ -156,7 +176,8 @@ void gr_get_image(std::span<std::uint8_t> destination, std::int16_t x, std::int1
     std::memset(row, 0, static_cast<std::size_t>(w));
     const int library_row = y + h - 1 - k;
     if (library_row < 0 || library_row >= platform::screen_height || first == end) continue;
-    std::memcpy(row + first, screen_at(x, y, h, k, first), static_cast<std::size_t>(end - first));
+    std::memcpy(row + first, detail::frame() + offset_at(x, y, h, k, first),
+                static_cast<std::size_t>(end - first));
   }
 }
 

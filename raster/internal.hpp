@@ -50,6 +50,11 @@ inline std::size_t pixel_offset(int x, int y) {
 
 inline std::uint8_t* frame() { return platform::video_memory().data(); }
 
+// memset kept in another source file: where the compiler can bound the
+// length (a row is at most 320 bytes) it inlines a string instruction that
+// is several times slower than the C library for short runs.
+void fill_bytes(std::uint8_t* at, std::uint8_t value, std::size_t count);
+
 inline std::uint8_t color_byte() { return static_cast<std::uint8_t>(gr_state.color & 0xFF); }
 
 // The write-mode rule of gr_write_pixel on one byte; only low bytes count,

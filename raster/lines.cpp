@@ -1,6 +1,5 @@
 #include "raster/lines.hpp"
 
-#include <cstring>
 #include <utility>
 
 #include "raster/internal.hpp"
@@ -45,7 +44,7 @@ void draw_fast(const LineSteps& s) {
   const std::uint8_t color = detail::color_byte();
   auto offset = static_cast<std::ptrdiff_t>(detail::pixel_offset(s.x, s.y));
   if (s.minor == 0 && !s.y_major) {
-    std::memset(screen + offset, color, static_cast<std::size_t>(s.major) + 1);
+    detail::fill_bytes(screen + offset, color, static_cast<std::size_t>(s.major) + 1);
     return;
   }
   const std::ptrdiff_t vertical = s.y_step > 0 ? row_up : -row_up;

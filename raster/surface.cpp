@@ -33,6 +33,10 @@ std::uint16_t gr_saved_mode = 0;
 
 namespace detail {
 bool force_slow_paths = false;
+
+void fill_bytes(std::uint8_t* at, std::uint8_t value, std::size_t count) {
+  std::memset(at, value, count);
+}
 }  // namespace detail
 
 void gr_set_mode() {
