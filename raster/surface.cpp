@@ -5,6 +5,7 @@
 
 #include "platform/video.hpp"
 #include "raster/internal.hpp"
+#include "raster/mouse_detail.hpp"
 #include "raster/palette.hpp"
 #include "raster/random_clock.hpp"
 
@@ -99,7 +100,7 @@ void gr_reset_library() {
   gr_saved_mode = 0;
   pal_shadow.fill(0);
   rnd_state = rnd_initial_state;
-  // The pointer and interrupt-register state of the mouse module are reset here too.
+  detail::reset_pointer_and_registers();
 }
 
 }  // namespace raster

@@ -43,7 +43,6 @@ class MouseTest : public raster_test::RasterTest {
  protected:
   void SetUp() override {
     RasterTest::SetUp();
-    detail::reset_pointer_and_registers();
     fake = &driver;
   }
   void TearDown() override {
@@ -60,6 +59,20 @@ constexpr std::uint16_t untouched = 0xA5A5;
 
 void fill_block(std::uint16_t value) {
   gr_int_regs = {0, 0, value, value, value, value, value, value, value, value};
+}
+
+TEST_F(MouseTest, LibraryResetPutsThePointerAndTheBlockBack) {
+  gr_pointer_shape(block_image, 3, 4);
+  gr_pointer_move(10, 20);
+  fill_block(untouched);
+  gr_int_regs.carry = 1;
+  gr_reset_library();
+  const detail::PointerState& p = detail::pointer;
+  EXPECT_EQ((std::array{p.x, p.y, p.hot_x, p.hot_y, p.shown}), (std::array<std::int16_t, 5>{}));
+  EXPECT_TRUE(p.image == std::array<std::uint8_t, 64>{});
+  EXPECT_EQ(gr_int_regs.carry, 0);
+  EXPECT_EQ(gr_int_regs.ax, 0);
+  EXPECT_EQ(gr_int_regs.ds, 0);
 }
 
 // --- gr_call_interrupt ---------------------------------------------------
