@@ -61,20 +61,6 @@ void fill_block(std::uint16_t value) {
   gr_int_regs = {0, 0, value, value, value, value, value, value, value, value};
 }
 
-TEST_F(MouseTest, LibraryResetPutsThePointerAndTheBlockBack) {
-  gr_pointer_shape(block_image, 3, 4);
-  gr_pointer_move(10, 20);
-  fill_block(untouched);
-  gr_int_regs.carry = 1;
-  gr_reset_library();
-  const detail::PointerState& p = detail::pointer;
-  EXPECT_EQ((std::array{p.x, p.y, p.hot_x, p.hot_y, p.shown}), (std::array<std::int16_t, 5>{}));
-  EXPECT_TRUE(p.image == std::array<std::uint8_t, 64>{});
-  EXPECT_EQ(gr_int_regs.carry, 0);
-  EXPECT_EQ(gr_int_regs.ax, 0);
-  EXPECT_EQ(gr_int_regs.ds, 0);
-}
-
 // --- gr_call_interrupt ---------------------------------------------------
 
 TEST_F(MouseTest, CallLoadsTheBlockAndStoresEverythingBack) {
@@ -297,6 +283,20 @@ std::uint8_t image_at(const std::array<std::uint8_t, 64>& image, int left, int b
   const int column = x - left, row = 7 - (y - bottom);
   if (column < 0 || column > 7 || row < 0 || row > 7) return 0;
   return image[static_cast<std::size_t>(row * 8 + column)];
+}
+
+TEST_F(MouseTest, LibraryResetPutsThePointerAndTheBlockBack) {
+  gr_pointer_shape(block_image, 3, 4);
+  gr_pointer_move(10, 20);
+  fill_block(untouched);
+  gr_int_regs.carry = 1;
+  gr_reset_library();
+  const detail::PointerState& p = detail::pointer;
+  EXPECT_EQ((std::array{p.x, p.y, p.hot_x, p.hot_y, p.shown}), (std::array<std::int16_t, 5>{}));
+  EXPECT_TRUE((p.image == std::array<std::uint8_t, 64>{}));
+  EXPECT_EQ(gr_int_regs.carry, 0);
+  EXPECT_EQ(gr_int_regs.ax, 0);
+  EXPECT_EQ(gr_int_regs.ds, 0);
 }
 
 TEST_F(MouseTest, TheFirstMoveToTheStartPositionDoesNothing) {
