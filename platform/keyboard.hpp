@@ -23,6 +23,9 @@ inline constexpr std::uint8_t shift_right_shift = 0x01;
 inline constexpr std::uint8_t shift_left_shift = 0x02;
 inline constexpr std::uint8_t shift_ctrl = 0x04;
 inline constexpr std::uint8_t shift_alt = 0x08;
+inline constexpr std::uint8_t shift_scroll_lock = 0x10;  // lock states, as toggled
+inline constexpr std::uint8_t shift_num_lock = 0x20;
+inline constexpr std::uint8_t shift_caps_lock = 0x40;
 
 // --- Program side ---
 // INT 16h AH=01h: whether a key waits (a waiting key word may itself be 0).

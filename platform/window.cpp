@@ -1,15 +1,135 @@
 #include "platform/window.hpp"
 
-#include "platform/headless.hpp"
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
+
+#include <string>
+#include <thread>
+
+#include "platform/clock.hpp"
+#include "platform/frame_pacer.hpp"
+#include "platform/keyboard.hpp"
+#include "platform/keymap.hpp"
+#include "platform/machine.hpp"
+#include "platform/mouse.hpp"
+#include "platform/sdl_display.hpp"
+#include "platform/video.hpp"
 
 namespace platform {
+namespace {
 
-// Placeholder until the SDL display lands: behaves as a host without a display.
-int run_in_window(const Program& program, const WindowOptions& window_options) {
-  HeadlessOptions options;
-  options.display_available = false;
-  options.clock = window_options.clock;
-  return run_headless(program, options);
+KeyModifiers key_modifiers(Uint16 mod) {
+  return {(mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0,
+          (mod & KMOD_CAPS) != 0, (mod & KMOD_NUM) != 0};
+}
+
+std::uint8_t bios_shift_flags(Uint16 mod) {
+  std::uint8_t flags = 0;
+  if (mod & KMOD_RSHIFT) flags |= shift_right_shift;
+  if (mod & KMOD_LSHIFT) flags |= shift_left_shift;
+  if (mod & KMOD_CTRL) flags |= shift_ctrl;
+  if (mod & KMOD_ALT) flags |= shift_alt;
+  if (mod & KMOD_SCROLL) flags |= shift_scroll_lock;
+  if (mod & KMOD_NUM) flags |= shift_num_lock;
+  if (mod & KMOD_CAPS) flags |= shift_caps_lock;
+  return flags;
+}
+
+bool is_enter(SDL_Scancode code) {
+  return code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
+}
+
+std::uint8_t mouse_buttons(Uint32 state) {
+  std::uint8_t buttons = 0;
+  if (state & SDL_BUTTON_LMASK) buttons |= mouse_left;
+  if (state & SDL_BUTTON_RMASK) buttons |= mouse_right;
+  if (state & SDL_BUTTON_MMASK) buttons |= mouse_middle;
+  return buttons;
+}
+
+class WindowHost final : public FrameHost {
+ public:
+  WindowHost(SdlDisplay& display, int frames_per_second)
+      : display_(display), pacer_(frames_per_second) {}
+
+  void before_frame(long) override {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+    pump_events();
+    set_shift_flags(bios_shift_flags(static_cast<Uint16>(SDL_GetModState())));
+    if (display_.is_open()) {
+      int x = 0, y = 0;
+      const Uint32 state = SDL_GetMouseState(&x, &y);
+      const FramePoint p = display_.pointer_in_frame(x, y);
+      host_mouse_state(p.x, p.y, mouse_buttons(state));
+    }
+  }
+
+  void after_frame(long) override {
+    if (display_is_open()) display_.present(video_memory(), dac());
+    std::this_thread::sleep_until(pacer_.next_tick(FramePacer::Clock::now()));
+  }
+
+ private:
+  void pump_events() {
+    // One close of the window comes as a window event and a quit event;
+    // it types one Esc.
+    bool close_requested = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+      switch (event.type) {
+        case SDL_QUIT:
+          close_requested = true;
+          break;
+        case SDL_WINDOWEVENT:
+          if (event.window.event == SDL_WINDOWEVENT_CLOSE) close_requested = true;
+          break;
+        case SDL_KEYDOWN:
+          key_down(event.key);
+          break;
+        case SDL_RENDER_TARGETS_RESET:
+          display_.render_targets_reset();
+          break;
+        case SDL_RENDER_DEVICE_RESET:
+          display_.render_device_reset();
+          break;
+        default:
+          break;
+      }
+    }
+    if (close_requested) type_key(key_escape);
+  }
+
+  void key_down(const SDL_KeyboardEvent& key) {
+    const Uint16 mod = key.keysym.mod;
+    if (is_enter(key.keysym.scancode) && (mod & KMOD_ALT) != 0) {
+      if (key.repeat == 0) display_.toggle_fullscreen();
+      return;
+    }
+    // The desktop's own shortcuts are not the program's keys.
+    if ((mod & KMOD_GUI) != 0) return;
+    // Held keys repeat as the BIOS typematic would.
+    const auto word =
+        bios_key_word(static_cast<std::uint16_t>(key.keysym.scancode), key_modifiers(mod));
+    if (word) type_key(*word);
+  }
+
+  SdlDisplay& display_;
+  FramePacer pacer_;
+};
+
+}  // namespace
+
+int run_in_window(const Program& program, const WindowOptions& options) {
+  reset_machine();
+  set_fixed_clock(options.clock);
+  SdlDisplay display{std::string(program.name), options};
+  install_display(&display);
+  WindowHost host(display, options.frames_per_second);
+  const int status = run_program(program, host);
+  // A program that ends in mode 13h still gets its window closed.
+  if (display_is_open()) restore_startup_display();
+  install_display(nullptr);
+  return status;
 }
 
 }  // namespace platform

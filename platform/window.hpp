@@ -9,11 +9,10 @@
 namespace platform {
 
 struct WindowOptions {
-  int frames_per_second = 70;  // the refresh rate of the 320 x 200 mode
+  int frames_per_second = 70;  // the refresh rate of the 320 x 200 mode; taken within 1..1000
   bool fullscreen = false;
-  bool square_pixels = false;  // 320 x 200 as 8:5 instead of the monitor's 4:3
-  // A fixed clock (UTC seconds), applied after the reset; nullopt: the host clock.
-  std::optional<std::int64_t> clock;
+  bool square_pixels = false;         // 320 x 200 as 8:5 instead of the monitor's 4:3
+  std::optional<std::int64_t> clock;  // a fixed clock (UTC seconds); nullopt: the host clock
 };
 
 // Resets the machine and runs the program with an SDL window as its display:

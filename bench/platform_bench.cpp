@@ -1,0 +1,72 @@
+// Presenting one frame: the frame buffer through the colour table to 32-bit
+// pixels, ours beside SDL's blit of an 8-bit paletted surface.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/present.hpp"
+#include "platform/sdl_reference.hpp"
+
+namespace {
+
+// Every colour index in a frame with no long runs, as a busy picture has.
+platform::FrameBuffer busy_frame() {
+  platform::FrameBuffer frame{};
+  std::uint32_t state = 12345;
+  for (auto& pixel : frame) {
+    state = state * 1664525u + 1013904223u;
+    pixel = static_cast<std::uint8_t>(state >> 24);
+  }
+  return frame;
+}
+
+platform::DacPalette ramp_palette() {
+  platform::DacPalette dac{};
+  for (int i = 0; i < 256; ++i) {
+    dac[i] = {static_cast<std::uint8_t>(i & 63), static_cast<std::uint8_t>((i >> 2) & 63),
+              static_cast<std::uint8_t>((255 - i) & 63)};
+  }
+  return dac;
+}
+
+void BM_FrameToArgb(benchmark::State& state) {
+  const platform::FrameBuffer frame = busy_frame();
+  const platform::DacPalette dac = ramp_palette();
+  std::vector<std::uint32_t> out(platform::frame_buffer_size);
+  for (auto _ : state) {
+    platform::frame_to_argb(frame, dac, out);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(out.size()));
+}
+BENCHMARK(BM_FrameToArgb);
+
+void BM_SdlBlitIndex8ToArgb(benchmark::State& state) {
+  const platform::FrameBuffer frame = busy_frame();
+  const platform::DacPalette dac = ramp_palette();
+  platform::SdlPalettedBlit blit;
+  if (!blit.ready()) {
+    state.SkipWithError("SDL could not make the surfaces");
+    return;
+  }
+  blit.load_frame(frame);
+  // Both must give the same pixels, or the comparison means nothing.
+  std::vector<std::uint32_t> ours(platform::frame_buffer_size);
+  platform::frame_to_argb(frame, dac, ours);
+  const auto theirs = blit.convert(dac);
+  if (!std::equal(ours.begin(), ours.end(), theirs.begin(), theirs.end())) {
+    state.SkipWithError("SDL's pixels differ from frame_to_argb's");
+    return;
+  }
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(blit.convert(dac).data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() *
+                          static_cast<std::int64_t>(platform::frame_buffer_size));
+}
+BENCHMARK(BM_SdlBlitIndex8ToArgb);
+
+}  // namespace

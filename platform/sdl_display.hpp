@@ -1,0 +1,62 @@
+// The SDL window as the machine's display: opened when a program enters
+// mode 13h, closed when it gives the start-up display back.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/display.hpp"
+#include "platform/letterbox.hpp"
+#include "platform/window.hpp"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace platform {
+
+class SdlDisplay final : public Display {
+ public:
+  SdlDisplay(std::string title, const WindowOptions& options);
+  ~SdlDisplay() override;
+  SdlDisplay(const SdlDisplay&) = delete;
+  SdlDisplay& operator=(const SdlDisplay&) = delete;
+
+  // Starts SDL's video and makes the window; false, with nothing left
+  // open, when there is no video device or the window cannot be made.
+  bool open() override;
+  // Destroys the window and stops SDL's video.
+  void close() override;
+  // Through the colour table, the integer upscale and the linear fit.
+  void present(const FrameBuffer& frame, const DacPalette& dac) override;
+
+  bool is_open() const { return window_ != nullptr; }
+  std::uint32_t window_id() const;
+  void toggle_fullscreen();
+  // The render targets, or every texture, were lost with the device.
+  void render_targets_reset();
+  void render_device_reset();
+  // The host pointer in frame-buffer pixels of the shown picture.
+  FramePoint pointer_in_frame(int window_x, int window_y) const;
+
+ private:
+  bool create_window();
+  bool create_frame_texture();
+  void ensure_upscaled(UpscaleFactors factors);
+  void destroy_textures();
+  ScreenRect destination() const;
+
+  std::string title_;
+  WindowOptions options_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* frame_texture_ = nullptr;  // 320 x 200, streaming
+  SDL_Texture* upscaled_ = nullptr;       // render target, factors_ times the frame
+  UpscaleFactors factors_{};
+  int max_texture_size_ = 0;
+  bool targets_supported_ = false;
+  std::vector<std::uint32_t> pixels_;
+};
+
+}  // namespace platform
