@@ -62,6 +62,30 @@ Path choose_path(int x, int y, int w, int h, Visible& visible) {
   return visible.empty() ? Path::Nothing : Path::Clipped;
 }
 
+// One row of an opaque picture. Sprite rows are short, where a call to the
+// C library costs more than the copy: up to 16 bytes move as two
+// overlapping words, each loaded before either is stored.
+template <typename Word>
+void copy_two_words(std::uint8_t* screen, const std::uint8_t* source, std::size_t n) {
+  Word head, tail;
+  std::memcpy(&head, source, sizeof(Word));
+  std::memcpy(&tail, source + n - sizeof(Word), sizeof(Word));
+  std::memcpy(screen, &head, sizeof(Word));
+  std::memcpy(screen + n - sizeof(Word), &tail, sizeof(Word));
+}
+
+void copy_row(std::uint8_t* screen, const std::uint8_t* source, std::size_t n) {
+  if (n > 16) {
+    std::memmove(screen, source, n);  // a picture may come from the screen itself
+  } else if (n >= 8) {
+    copy_two_words<std::uint64_t>(screen, source, n);
+  } else if (n >= 4) {
+    copy_two_words<std::uint32_t>(screen, source, n);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) screen[i] = source[i];
+  }
+}
+
 // Colour-0 transparency as a select over a block held in locals: the
 // compiler turns each block into a few vector instructions, and the locals
 // keep it correct even if the two buffers overlap.
@@ -118,8 +142,7 @@ void gr_put_image(std::span<const std::uint8_t> image, std::int16_t x, std::int1
   std::ptrdiff_t row = offset_at(x, y, h, v.first_row, v.first_column);
   for (int k = v.first_row; k < v.end_row; ++k, row += next_stored_row) {
     const std::uint8_t* source = image.data() + static_cast<std::size_t>(k) * w + v.first_column;
-    // memmove: a picture may have been read from the screen it is put on.
-    std::memmove(screen + row, source, count);
+    copy_row(screen + row, source, count);
   }
 }
 
