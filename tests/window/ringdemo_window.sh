@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# ringdemo in a real window under Xvfb, used as a person would: keys typed
+# into the focused window, the window closed through the window manager.
+# Usage: ringdemo_window.sh BUILD_DIR
+set -uo pipefail
+
+build="${1:?usage: $0 BUILD_DIR}"
+source_dir="$(cd "$(dirname "$0")/../.." && pwd)"
+ringdemo="$build/ringdemo/ringdemo"
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+for tool in Xvfb openbox xdotool wmctrl timeout; do
+  command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/bootstrap.sh installs it)"
+done
+[ -x "$ringdemo" ] || fail "no ringdemo binary at $ringdemo"
+
+# The credit line as the program defines it, without its line break.
+credit="$(grep -A1 'credit_line =' "$source_dir/ringdemo/program.hpp" | grep -o '"[^"]*"' |
+  sed -e 's/^"//' -e 's/\\n"$//' -e 's/"$//')"
+[ -n "$credit" ] || fail "cannot read the credit line from ringdemo/program.hpp"
+
+work="$(mktemp -d)"
+pids=()
+cleanup() {
+  local pid
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display number itself and writes it to the descriptor,
+# so parallel runs cannot clash.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -n1 "$work/display")"
+
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do
+  wmctrl -m >/dev/null 2>&1 && break
+  sleep 0.1
+done
+wmctrl -m >/dev/null 2>&1 || fail "openbox did not start: $(cat "$work/openbox.log")"
+
+# Starts ringdemo (bounded in time) with stderr to the named file; sets window.
+start_ringdemo() {
+  local stderr_file="$1"
+  timeout 30 "$ringdemo" 2>"$stderr_file" &
+  demo=$!
+  pids+=("$demo")
+  window="$(timeout 10 xdotool search --sync --name '^ringdemo$' | head -n1)"
+  [ -n "$window" ] || fail "no ringdemo window appeared; stderr: $(cat "$stderr_file")"
+  xdotool windowfocus --sync "$window" || fail "cannot focus the ringdemo window"
+}
+
+# Pixels of the window that are not black: the rings are being shown.
+lit_fraction() {
+  command -v xwd >/dev/null && command -v python3 >/dev/null || { echo skip; return; }
+  xwd -silent -id "$1" | python3 -c '
+import struct, sys
+d = sys.stdin.buffer.read()
+h = struct.unpack(">25I", d[:100])
+size, width, height, bpp, bpl, ncolors = h[0], h[4], h[5], h[11], h[12], h[19]
+px = d[size + 12 * ncolors:]
+step = bpp // 8
+lit = sum(1 for y in range(0, height, 8) for x in range(0, width, 8)
+          if any(px[y * bpl + x * step + i] for i in range(3)))
+print(lit / (((height + 7) // 8) * ((width + 7) // 8)))'
+}
+
+# 1. Keys other than Esc re-roll the palette; closing the window ends the
+# program normally with the credit line.
+start_ringdemo "$work/stderr"
+xdotool key --delay 100 space a F1 Left || fail "xdotool could not type"
+sleep 1
+lit="$(lit_fraction "$window")"
+if [ "$lit" != skip ]; then
+  python3 -c "import sys; sys.exit(0 if float('$lit') > 0.5 else 1)" ||
+    fail "the window is mostly black (lit fraction $lit)"
+fi
+wmctrl -c ringdemo || fail "wmctrl could not close the window"
+wait "$demo"
+status=$?
+[ "$status" -eq 0 ] || fail "ringdemo exited with $status after the window was closed; stderr: $(cat "$work/stderr")"
+grep -qxF "$credit" "$work/stderr" || fail "no credit line on stderr: $(cat "$work/stderr")"
+
+# 2. With no display there is no mode 13h.
+DISPLAY= SDL_VIDEODRIVER=x11 timeout 10 "$ringdemo" 2>"$work/novga"
+status=$?
+[ "$status" -eq 255 ] || fail "ringdemo without a display exited with $status"
+printf 'VGA Required!\n' | cmp -s - "$work/novga" ||
+  fail "ringdemo without a display wrote: $(cat "$work/novga")"
+
+# 3. Esc ends the program; a credit line that cannot be written gives 255.
+start_ringdemo /dev/full
+xdotool key Escape || fail "xdotool could not type Esc"
+wait "$demo"
+status=$?
+[ "$status" -eq 255 ] || fail "ringdemo 2>/dev/full exited with $status after Esc"
+
+echo "ringdemo window: all checks passed"
