@@ -6,15 +6,23 @@
 
 namespace seascape::art {
 
+// One line per pixel row.
+// clang-format off
+
 // Biplane, nose (propeller) at the left. 0 sky, 1 4 fuselage and tail,
 // 5 6 their lit shades, 2 propeller disc, 3 engine, 7 struts, wheels and skid,
 // 8 wings, 9 pilot.
 inline constexpr PixelRows<10> plane_rows{
-    "...888888888..............44..", "2...7.....7....99........6444.",
-    "2.3.7.....7....99.......64444.", "2335555555555555555555556444..",
-    "233666666666666666666666444444", "2331111111111111111111111.....",
-    "2.38888888881111111....7......", "2....7..7...............7.....",
-    "2.....77......................", "......77......................",
+    "...888888888..............44..",
+    "2...7.....7....99........6444.",
+    "2.3.7.....7....99.......64444.",
+    "2335555555555555555555556444..",
+    "233666666666666666666666444444",
+    "2331111111111111111111111.....",
+    "2.38888888881111111....7......",
+    "2....7..7...............7.....",
+    "2.....77......................",
+    "......77......................",
 };
 
 // Banner on its tow line. 0 sky, 3 cloth, 2 outline and tow line, 1 lettering.
@@ -42,7 +50,7 @@ inline constexpr PixelRows<4> boat_frame0_rows{
 inline constexpr PixelRows<4> boat_frame1_rows{
     "...........6..44..........",
     "....333333333333333333....",
-    "77751111111111111111111177",
+    "77751111111111111111111117",
     "77575222222222222222257777",
 };
 
@@ -96,7 +104,17 @@ inline constexpr PixelRows<9> fish_rows{
 };
 
 // Bubbles: a 2 x 2 dot, and a ring of four pixels.
-inline constexpr PixelRows<3> bubble_dot_rows{"11.", "11.", "..."};
-inline constexpr PixelRows<3> bubble_ring_rows{".1.", "1.1", ".1."};
+inline constexpr PixelRows<3> bubble_dot_rows{
+    "11.",
+    "11.",
+    "...",
+};
+inline constexpr PixelRows<3> bubble_ring_rows{
+    ".1.",
+    "1.1",
+    ".1.",
+};
+
+// clang-format on
 
 }  // namespace seascape::art
