@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# seascape in a real window under Xvfb: the scene shows, a typed key ends it
+# with status 0, closing the window ends it too, and with no display at all
+# it says so and ends with status 1.
+# Usage: seascape_window.sh BUILD_DIR
+set -uo pipefail
+
+build="${1:?usage: $0 BUILD_DIR}"
+seascape="$build/seascape/seascape"
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+for tool in Xvfb openbox xdotool wmctrl timeout; do
+  command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/bootstrap.sh installs it)"
+done
+[ -x "$seascape" ] || fail "no seascape binary at $seascape"
+
+work="$(mktemp -d)"
+pids=()
+cleanup() {
+  local pid
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display number itself, so parallel runs cannot clash.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -n1 "$work/display")"
+
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do
+  wmctrl -m >/dev/null 2>&1 && break
+  sleep 0.1
+done
+wmctrl -m >/dev/null 2>&1 || fail "openbox did not start: $(cat "$work/openbox.log")"
+
+# Starts seascape (bounded in time) with stderr to a file; sets window.
+start_seascape() {
+  timeout 30 "$seascape" 2>"$work/stderr" &
+  scene=$!
+  pids+=("$scene")
+  window="$(timeout 10 xdotool search --sync --name '^seascape$' | head -n1)"
+  [ -n "$window" ] || fail "no seascape window appeared; stderr: $(cat "$work/stderr")"
+  xdotool windowfocus --sync "$window" || fail "cannot focus the seascape window"
+}
+
+# Waits for the scene to end; fails unless it ended with status 0 and said nothing.
+expect_clean_end() {
+  wait "$scene"
+  local status=$?
+  [ "$status" -eq 0 ] || fail "seascape exited with $status after $1; stderr: $(cat "$work/stderr")"
+  [ ! -s "$work/stderr" ] || fail "seascape wrote to stderr: $(cat "$work/stderr")"
+}
+
+# Fraction of sampled window pixels that are not black (the water is not).
+lit_fraction() {
+  command -v xwd >/dev/null && command -v python3 >/dev/null || { echo skip; return; }
+  xwd -silent -id "$1" | python3 -c '
+import struct, sys
+d = sys.stdin.buffer.read()
+h = struct.unpack(">25I", d[:100])
+size, width, height, bpp, bpl, ncolors = h[0], h[4], h[5], h[11], h[12], h[19]
+px = d[size + 12 * ncolors:]
+step = bpp // 8
+lit = sum(1 for y in range(0, height, 8) for x in range(0, width, 8)
+          if any(px[y * bpl + x * step + i] for i in range(3)))
+print(lit / (((height + 7) // 8) * ((width + 7) // 8)))'
+}
+
+# 1. The scene shows, and any key ends it with status 0.
+start_seascape
+sleep 1
+kill -0 "$scene" 2>/dev/null || fail "seascape ended before a key was typed"
+lit="$(lit_fraction "$window")"
+if [ "$lit" != skip ]; then
+  python3 -c "import sys; sys.exit(0 if float('$lit') > 0.9 else 1)" ||
+    fail "the window is mostly black (lit fraction $lit)"
+fi
+xdotool key q || fail "xdotool could not type"
+expect_clean_end "a key"
+
+# 2. Closing the window through the window manager ends it the same way.
+start_seascape
+wmctrl -c seascape || fail "wmctrl could not close the window"
+expect_clean_end "the window was closed"
+
+# 3. With no display at all there is nothing to watch and no key to press.
+DISPLAY= SDL_VIDEODRIVER=x11 timeout 10 "$seascape" 2>"$work/nodisplay"
+status=$?
+[ "$status" -eq 1 ] || fail "seascape without a display exited with $status"
+printf 'seascape: no display is available\n' | cmp -s - "$work/nodisplay" ||
+  fail "seascape without a display wrote: $(cat "$work/nodisplay")"
+
+echo "seascape window: all checks passed"
