@@ -1,7 +1,7 @@
 #include "platform/clock.hpp"
 
-#include <cstdio>
 #include <ctime>
+#include <string_view>
 
 #include "platform/machine_state.hpp"
 
@@ -56,12 +56,22 @@ void set_fixed_clock(std::optional<std::int64_t> utc_seconds) {
 
 std::optional<std::int64_t> parse_clock(const char* text) {
   if (text == nullptr) return std::nullopt;
-  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, used = 0;
-  if (std::sscanf(text, "%4d-%2d-%2dT%2d:%2d:%2d%n", &year, &month, &day, &hour, &minute, &second,
-                  &used) != 6 ||
-      text[used] != '\0' || used != 19) {
-    return std::nullopt;
+  // Exactly YYYY-MM-DDTHH:MM:SS: digits and separators at fixed places, so
+  // signs, spaces and short fields are refused.
+  static constexpr std::string_view shape = "dddd-dd-ddTdd:dd:dd";
+  const std::string_view s(text);
+  if (s.size() != shape.size()) return std::nullopt;
+  for (std::size_t i = 0; i < shape.size(); ++i) {
+    const bool digit = s[i] >= '0' && s[i] <= '9';
+    if (shape[i] == 'd' ? !digit : s[i] != shape[i]) return std::nullopt;
   }
+  const auto field = [&](std::size_t at, std::size_t length) {
+    int value = 0;
+    for (std::size_t i = at; i < at + length; ++i) value = value * 10 + (s[i] - '0');
+    return value;
+  };
+  const int year = field(0, 4), month = field(5, 2), day = field(8, 2);
+  const int hour = field(11, 2), minute = field(14, 2), second = field(17, 2);
   static constexpr int month_days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
   if (year < 1970 || month < 1 || month > 12 || day < 1 || day > month_days[month - 1] ||
