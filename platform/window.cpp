@@ -60,8 +60,11 @@ class WindowHost final : public FrameHost {
       int x = 0, y = 0;
       const Uint32 state = SDL_GetMouseState(&x, &y);
       const FramePoint p = display_.pointer_in_frame(x, y);
-      host_mouse_state(p.x, p.y, mouse_buttons(state));
+      // A click shorter than a frame still shows for one frame.
+      host_mouse_state(p.x, p.y,
+                       static_cast<std::uint8_t>(mouse_buttons(state) | pressed_buttons_));
     }
+    pressed_buttons_ = 0;
   }
 
   void after_frame(long) override {
@@ -85,6 +88,9 @@ class WindowHost final : public FrameHost {
           break;
         case SDL_KEYDOWN:
           key_down(event.key);
+          break;
+        case SDL_MOUSEBUTTONDOWN:
+          pressed_buttons_ |= mouse_buttons(SDL_BUTTON(event.button.button));
           break;
         case SDL_RENDER_TARGETS_RESET:
           display_.render_targets_reset();
@@ -115,6 +121,7 @@ class WindowHost final : public FrameHost {
 
   SdlDisplay& display_;
   FramePacer pacer_;
+  std::uint8_t pressed_buttons_ = 0;  // went down since the last frame
 };
 
 }  // namespace
