@@ -99,7 +99,7 @@ Canvas sprite_sheet() {
 
   std::vector<std::uint8_t> band(static_cast<std::size_t>(sheet.width * 3), color_band);
   sheet.put(sky, 0, 16, sheet.width, 8, false);
-  sheet.put(band, 0, 22, sheet.width, 3, false);
+  sheet.put(band, 0, 23, sheet.width, 3, false);
   for (int f = 0; f < 2; ++f) {
     const int x = 2 + f * 116;
     sheet.put(skier_frames[f], x, 20, skier_width, skier_height, false);
