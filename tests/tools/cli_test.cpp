@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <vector>
 
@@ -125,13 +124,15 @@ TEST_F(Mode13Tool, HelpVersionAndList) {
 
   const Outcome version = run({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_TRUE(std::regex_search(version.out, std::regex(R"(^mode13 \d+\.\d+\.\d+\n$)")))
-      << version.out;
+  const std::string number = version.out.substr(std::min<std::size_t>(7, version.out.size()));
+  EXPECT_EQ(version.out.rfind("mode13 ", 0), 0u) << version.out;
+  EXPECT_EQ(std::count(number.begin(), number.end(), '.'), 2) << version.out;
+  EXPECT_EQ(number.find_first_not_of("0123456789.\n"), std::string::npos) << version.out;
 
   const Outcome list = run({"list"});
   EXPECT_EQ(list.status, 0);
-  EXPECT_TRUE(std::regex_search(list.out, std::regex(R"((^|\n)ringdemo +sixteen growing rings)")))
-      << list.out;
+  EXPECT_EQ(list.out.rfind("ringdemo ", 0), 0u) << list.out;
+  EXPECT_NE(list.out.find("sixteen growing rings"), std::string::npos) << list.out;
 }
 
 TEST_F(Mode13Tool, ShotAfterStartUpIsBlankWithSeedZerosRamps) {
