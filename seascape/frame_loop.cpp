@@ -26,8 +26,9 @@ constexpr std::int16_t plane_step = 2;
 
 constexpr std::int16_t boat_turn_right_x = 500;
 constexpr std::int16_t boat_turn_left_x = -300;
-constexpr std::int16_t boat_shown_after_x = -80;  // drawn while after < boat_x < before
-constexpr std::int16_t boat_shown_before_x = 400;
+// The group is drawn only while boat_x lies strictly between these.
+constexpr std::int16_t boat_window_left_x = -80;
+constexpr std::int16_t boat_window_right_x = 400;
 constexpr std::int16_t boat_offset = 30;            // heading right: boat ahead of the skier
 constexpr std::int16_t skier_offset_mirrored = 46;  // heading left: skier behind the boat
 
@@ -42,7 +43,7 @@ constexpr std::int16_t fish_bottom_limit = 160;
 
 constexpr std::int16_t bubble_top_row = 177;  // a bottom row above this restarts
 constexpr std::int16_t bubble_right_x = 317;
-constexpr std::int16_t sway_every = 30;            // a sway after 31 quiet frames
+constexpr std::int16_t sway_quiet_frames = 30;     // exceeded: sway (every 32nd frame)
 constexpr std::int16_t sway_lowest_bubble_y = 20;  // half pixels: bottom edge below row 10
 constexpr std::int16_t sway_rows[] = {8, 9};
 
@@ -164,7 +165,7 @@ void scene_move_boat() {
   s.boat_x = static_cast<std::int16_t>(s.boat_x + s.boat_dx);
   if (s.boat_x > boat_turn_right_x) s.boat_dx = negated(s.boat_dx);
   if (s.boat_x < boat_turn_left_x) s.boat_dx = negated(s.boat_dx);
-  if (s.boat_x <= boat_shown_after_x || s.boat_x >= boat_shown_before_x) return;
+  if (s.boat_x <= boat_window_left_x || s.boat_x >= boat_window_right_x) return;
 
   const std::size_t f = (s.boat_tick & 4) != 0 ? 0 : 1;
   s.boat_tick = wrapping_increment(s.boat_tick);
@@ -221,7 +222,7 @@ void scene_sway_weed() {
   SceneState& s = scene_state;
   const std::int16_t quiet_frames = s.sway_count;
   s.sway_count = wrapping_increment(s.sway_count);
-  if (quiet_frames <= sway_every) return;
+  if (quiet_frames <= sway_quiet_frames) return;
 
   draw_low_bubbles(true);
   const std::int16_t shift = (s.sway_phase & 2) != 0 ? -1 : 1;

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <span>
+#include <string>
 
 #include "platform/keyboard.hpp"
 #include "raster/images.hpp"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 
 #include "platform/clock.hpp"
 #include "platform/headless.hpp"
