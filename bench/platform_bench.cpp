@@ -2,6 +2,7 @@
 // pixels, ours beside SDL's blit of an 8-bit paletted surface.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
