@@ -37,7 +37,8 @@ inline constexpr std::int16_t gr_button_right = 2;
 inline constexpr std::int16_t gr_button_middle = 4;  // also while Alt is held
 
 // Reset, ratio 1 : 1, x range 0..319, y range 0..199 (8 driver units a
-// pixel); the reset's status word: 0xFFFF with a mouse, 0 without.
+// pixel); the reset's status word: gr_mouse_found with a mouse, 0 without.
+inline constexpr std::uint16_t gr_mouse_found = 0xFFFF;
 std::uint16_t gr_mouse_init();
 std::uint16_t gr_mouse_reset();  // driver function 0; the status word
 void gr_mouse_status(std::int16_t& x, std::int16_t& y, std::int16_t& buttons);

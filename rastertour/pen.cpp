@@ -1,0 +1,60 @@
+#include "rastertour/pen.hpp"
+
+#include <array>
+
+#include "raster/surface.hpp"
+#include "rastertour/palette_names.hpp"
+
+namespace rastertour {
+namespace {
+
+constexpr std::array<std::int16_t, 8> colours{
+    white,
+    colour(red, 12),
+    colour(yellow, 14),
+    colour(green, 12),
+    colour(cyan, 13),
+    colour(blue, 14),
+    colour(magenta, 12),
+    colour(orange, 12),
+};
+
+struct ModeChoice {
+  std::int16_t mode;
+  std::string_view name;
+};
+constexpr std::array<ModeChoice, 4> modes{{
+    {raster::Replace, "Replace"},
+    {raster::And, "And"},
+    {raster::Or, "Or"},
+    {raster::Xor, "Xor"},
+}};
+
+// Bit 15 first: a set bit draws the line's next pixel.
+constexpr std::array<std::uint16_t, 4> styles{0xFFFF, 0xF0F0, 0xCCCC, 0xFF18};
+
+template <class Table>
+int next_of(int choice, const Table& table) {
+  return (choice + 1) % static_cast<int>(table.size());
+}
+
+}  // namespace
+
+std::int16_t pen_colour(const Pen& pen) {
+  return colours[static_cast<std::size_t>(pen.colour_choice) % colours.size()];
+}
+std::int16_t pen_write_mode(const Pen& pen) {
+  return modes[static_cast<std::size_t>(pen.mode_choice) % modes.size()].mode;
+}
+std::uint16_t pen_line_style(const Pen& pen) {
+  return styles[static_cast<std::size_t>(pen.style_choice) % styles.size()];
+}
+std::string_view pen_mode_name(const Pen& pen) {
+  return modes[static_cast<std::size_t>(pen.mode_choice) % modes.size()].name;
+}
+
+void next_colour(Pen& pen) { pen.colour_choice = next_of(pen.colour_choice, colours); }
+void next_write_mode(Pen& pen) { pen.mode_choice = next_of(pen.mode_choice, modes); }
+void next_line_style(Pen& pen) { pen.style_choice = next_of(pen.style_choice, styles); }
+
+}  // namespace rastertour

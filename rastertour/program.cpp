@@ -1,0 +1,47 @@
+#include "rastertour/program.hpp"
+
+#include <optional>
+
+#include "platform/console.hpp"
+#include "platform/video.hpp"
+#include "raster/surface.hpp"
+#include "rastertour/tour.hpp"
+
+namespace rastertour {
+namespace {
+
+TourState tour;
+
+std::optional<int> start() {
+  // A second run in the same process starts as a fresh process would.
+  raster::gr_reset_library();
+  raster::gr_set_mode();
+  // Without any display nobody could see the tour or end it with a key.
+  if (!platform::display_is_open()) {
+    raster::gr_restore_mode();
+    platform::write_standard_error(no_display_message);
+    return 1;
+  }
+  tour_start(tour);
+  return std::nullopt;
+}
+
+bool frame() { return tour_frame(tour); }
+
+int finish() {
+  tour_finish();
+  return 0;
+}
+
+}  // namespace
+
+const platform::Program& program() {
+  static const platform::Program rastertour{
+      "rastertour",
+      "a tour of the raster library: lines, fills, write modes, images, fonts and a pointer to "
+      "draw with; 1-6 or Tab switch panels, Esc quits",
+      start, frame, finish};
+  return rastertour;
+}
+
+}  // namespace rastertour
