@@ -79,11 +79,17 @@ lit = sum(1 for y in range(0, height, 8) for x in range(0, width, 8)
 print(lit / (((height + 7) // 8) * ((width + 7) // 8)))'
 }
 
-# 1. The scene shows, and any key ends it with status 0.
+# 1. The scene shows, and any key ends it with status 0. A loaded machine
+# may take a while for the first frame, so the look is retried.
 start_seascape
-sleep 1
-kill -0 "$scene" 2>/dev/null || fail "seascape ended before a key was typed"
-lit="$(lit_fraction "$window")"
+lit=skip
+for _ in $(seq 20); do
+  sleep 0.5
+  kill -0 "$scene" 2>/dev/null || fail "seascape ended before a key was typed: $(cat "$work/stderr")"
+  lit="$(lit_fraction "$window")"
+  [ "$lit" = skip ] && break
+  python3 -c "import sys; sys.exit(0 if float('$lit') > 0.9 else 1)" && break
+done
 if [ "$lit" != skip ]; then
   python3 -c "import sys; sys.exit(0 if float('$lit') > 0.9 else 1)" ||
     fail "the window is mostly black (lit fraction $lit)"
