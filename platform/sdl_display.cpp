@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string_view>
 #include <utility>
 
@@ -47,6 +48,14 @@ bool shows_a_picture() {
   return asked != nullptr && std::string_view(asked).find(name) != std::string_view::npos;
 }
 
+// With no desktop session to show a window on, asking SDL would only make
+// it probe its drivers (and their libraries print warnings). A console
+// driver can still be asked for by name.
+bool desktop_session_present() {
+  return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr ||
+         std::getenv("SDL_VIDEODRIVER") != nullptr;
+}
+
 }  // namespace
 
 SdlDisplay::SdlDisplay(std::string title, const WindowOptions& options)
@@ -56,6 +65,7 @@ SdlDisplay::~SdlDisplay() { close(); }
 
 bool SdlDisplay::open() {
   if (is_open()) return true;
+  if (!desktop_session_present()) return false;
   SDL_SetMainReady();
   // The host paces frames itself; waiting for the monitor would add to that.
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
