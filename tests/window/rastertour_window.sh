@@ -1,0 +1,192 @@
+#!/usr/bin/env bash
+# rastertour in a real window under Xvfb, used as a person would: a panel
+# picked with a key, the mouse moved and clicked over the picture, Alt held
+# for the middle button, Esc to end. Screenshots of the window show that the
+# pointer follows the mouse and that the clicks drew where they were made.
+# Usage: rastertour_window.sh BUILD_DIR
+set -uo pipefail
+
+build="${1:?usage: $0 BUILD_DIR}"
+tour="$build/rastertour/rastertour"
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+for tool in Xvfb openbox xdotool wmctrl xwd python3 timeout; do
+  command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/bootstrap.sh installs it)"
+done
+[ -x "$tour" ] || fail "no rastertour binary at $tour"
+
+work="$(mktemp -d)"
+pids=()
+cleanup() {
+  local pid
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display number itself, so parallel runs cannot clash.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -n1 "$work/display")"
+
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do
+  wmctrl -m >/dev/null 2>&1 && break
+  sleep 0.1
+done
+wmctrl -m >/dev/null 2>&1 || fail "openbox did not start: $(cat "$work/openbox.log")"
+
+# Reads an xwd dump of the window: finds the picture (the part that is not
+# black: both bars reach the picture's edges) and answers questions about
+# library pixels (x from the left, y up from the bottom line of 320 x 200).
+cat >"$work/look.py" <<'PY'
+import struct, sys
+
+def load(path):
+    d = open(path, "rb").read()
+    h = struct.unpack(">25I", d[:100])
+    size, width, height, order, bpp, bpl, ncolors = h[0], h[4], h[5], h[7], h[11], h[12], h[19]
+    masks = h[14:17]
+    pixels = d[size + 12 * ncolors:]
+    step = bpp // 8
+    def shift(mask):
+        s = 0
+        while mask and not mask & 1:
+            mask >>= 1
+            s += 1
+        return s
+    shifts = [shift(m) for m in masks]
+    def rgb(x, y):
+        raw = pixels[y * bpl + x * step: y * bpl + x * step + step]
+        v = int.from_bytes(raw, "big" if order else "little")
+        return tuple((v & m) >> s for m, s in zip(masks, shifts))
+    return width, height, rgb
+
+def picture(width, height, rgb):
+    xs, ys = [], []
+    for y in range(0, height, 2):
+        for x in range(0, width, 2):
+            if sum(rgb(x, y)) > 24:
+                xs.append(x)
+                ys.append(y)
+    return min(xs), min(ys), max(xs) + 2, max(ys) + 2
+
+def main():
+    width, height, rgb = load(sys.argv[1])
+    if sys.argv[2] == "bounds":  # where the picture lies in the window
+        print(*picture(width, height, rgb))
+        return
+    left, top, right, bottom = map(int, open(sys.argv[1] + ".bounds").read().split())
+    def lib(x, y):
+        wx = int(left + (x + 0.5) * (right - left) / 320)
+        wy = int(top + (199 - y + 0.5) * (bottom - top) / 200)
+        return wx, wy
+    command = sys.argv[2]
+    if command == "where":  # window pixel of library pixel x y
+        print(*lib(int(sys.argv[3]), int(sys.argv[4])))
+    elif command == "colour":  # r g b of library pixel x y
+        print(*rgb(*lib(int(sys.argv[3]), int(sys.argv[4]))))
+    elif command == "region":  # the colours of a library rectangle x0 y0 x1 y1, as one line
+        x0, y0, x1, y1 = map(int, sys.argv[3:7])
+        print([rgb(*lib(x, y)) for y in range(y0, y1) for x in range(x0, x1)])
+
+main()
+PY
+
+shots=0
+look() { python3 "$work/look.py" "$work/shot.xwd" "$@"; }
+shoot() {
+  xwd -silent -id "$window" >"$work/shot.xwd" || fail "xwd could not read the window"
+  look bounds >"$work/shot.xwd.bounds" || fail "cannot find the picture in the window"
+  [ -n "${RASTERTOUR_SHOTS:-}" ] && cp "$work/shot.xwd" "$RASTERTOUR_SHOTS/shot$((++shots)).xwd"
+  return 0
+}
+is_white() { python3 -c "import sys; sys.exit(0 if min(map(int, '$1'.split())) > 230 else 1)"; }
+is_black() { python3 -c "import sys; sys.exit(0 if max(map(int, '$1'.split())) < 24 else 1)"; }
+is_red() {
+  python3 -c "import sys; r, g, b = map(int, '$1'.split()); sys.exit(0 if r > 200 and g < 150 and b < 150 else 1)"
+}
+
+# Moves the mouse over library pixel x y (from the last shot's geometry).
+point_at() {
+  read -r wx wy < <(look where "$1" "$2")
+  xdotool mousemove --window "$window" "$wx" "$wy" || fail "xdotool could not move the mouse"
+}
+# A press held long enough for the program's poll, which comes once a frame.
+press() {
+  xdotool mousedown "$1" && sleep 0.2 && xdotool mouseup "$1" && sleep 0.2 ||
+    fail "xdotool could not press button $1"
+}
+
+timeout 60 "$tour" 2>"$work/stderr" &
+program=$!
+pids+=("$program")
+window="$(timeout 10 xdotool search --sync --name '^rastertour$' | head -n1)"
+[ -n "$window" ] || fail "no rastertour window appeared; stderr: $(cat "$work/stderr")"
+xdotool windowfocus --sync "$window" || fail "cannot focus the rastertour window"
+
+# The sketch pad, whose background holds no white where the test draws.
+xdotool key 6 || fail "xdotool could not type"
+sleep 1
+shoot
+
+# 1. Two clicks: a point, then a line to the second place.
+point_at 60 40
+sleep 0.3
+press 1
+point_at 200 40
+sleep 0.3
+press 1
+point_at 250 120
+sleep 0.5
+shoot
+for x in 64 100 130 160 196; do
+  c="$(look colour "$x" 40)"
+  is_white "$c" || fail "no line at library ($x, 40) after two clicks: colour $c"
+done
+
+# 2. The pointer sits on the mouse: its tip (black outline) on the position,
+# white inside; where it was before, the background is back.
+c="$(look colour 250 120)"
+is_black "$c" || fail "no pointer tip at (250, 120): colour $c"
+c="$(look colour 251 118)"
+is_white "$c" || fail "no pointer body at (251, 118): colour $c"
+c="$(look colour 201 38)"
+is_white "$c" && fail "the pointer's old place (201, 38) still shows it"
+
+# 3. The right button picks the next colour: the title bar's swatch turns red.
+c="$(look colour 240 194)"
+is_white "$c" || fail "the pen swatch is not white at first: colour $c"
+press 3
+sleep 0.3
+shoot
+c="$(look colour 240 194)"
+is_red "$c" || fail "the pen swatch did not turn red after a right click: colour $c"
+
+# 4. Alt alone counts as the middle button: the write mode shown changes.
+before="$(look region 252 192 282 198)"
+xdotool keydown alt && sleep 0.3 && xdotool keyup alt || fail "xdotool could not hold Alt"
+sleep 0.3
+shoot
+after="$(look region 252 192 282 198)"
+[ "$before" != "$after" ] || fail "holding Alt did not change the write mode shown"
+
+# 5. Esc ends the tour with status 0 and nothing on stderr.
+xdotool key Escape || fail "xdotool could not type Esc"
+wait "$program"
+status=$?
+[ "$status" -eq 0 ] || fail "rastertour exited with $status after Esc; stderr: $(cat "$work/stderr")"
+[ ! -s "$work/stderr" ] || fail "rastertour wrote to stderr: $(cat "$work/stderr")"
+
+echo "rastertour window: all checks passed"
