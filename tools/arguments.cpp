@@ -4,6 +4,7 @@
 
 #include "platform/clock.hpp"
 #include "platform/keymap.hpp"
+#include "tools/image_scale.hpp"
 
 namespace mode13 {
 namespace {
@@ -35,6 +36,20 @@ Parsed<long> parse_whole_number(std::string_view text, long low, long high,
 
 Parsed<long> parse_frame_count(std::string_view text) {
   return parse_whole_number(text, 0, max_frames, "frame count");
+}
+
+Parsed<long> parse_recording_length(std::string_view text) {
+  return parse_whole_number(text, 1, max_frames, "frame count");
+}
+
+Parsed<long> parse_every(std::string_view text) {
+  return parse_whole_number(text, 1, max_frames, "frame step");
+}
+
+Parsed<int> parse_scale(std::string_view text) {
+  const auto scale = parse_whole_number(text, 1, max_scale, "scale");
+  if (!scale.value) return {std::nullopt, scale.error};
+  return {static_cast<int>(*scale.value), {}};
 }
 
 Parsed<KeyPress> parse_key_press(std::string_view text) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "tools/shot.hpp"
+#include "tools/headless_run.hpp"
 
 namespace mode13 {
 
@@ -31,6 +31,15 @@ Parsed<KeyPress> parse_key_press(std::string_view text);
 
 // --clock YYYY-MM-DDTHH:MM:SS, read as UTC.
 Parsed<std::int64_t> parse_clock_text(std::string_view text);
+
+// --frames of a recording: 1..max_frames screens.
+Parsed<long> parse_recording_length(std::string_view text);
+
+// --every K: keep every K-th screen, 1..max_frames.
+Parsed<long> parse_every(std::string_view text);
+
+// --scale S: 1..max_scale.
+Parsed<int> parse_scale(std::string_view text);
 
 // --fps: 1..max_fps.
 inline constexpr int max_fps = 1000;

@@ -1,5 +1,6 @@
 #include "tools/cli.hpp"
 
+#include <unistd.h>
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -10,8 +11,11 @@
 
 #include "platform/window.hpp"
 #include "tools/arguments.hpp"
+#include "tools/image_scale.hpp"
 #include "tools/png_writer.hpp"
 #include "tools/programs.hpp"
+#include "tools/progress_line.hpp"
+#include "tools/record.hpp"
 #include "tools/shot.hpp"
 
 namespace mode13 {
@@ -35,6 +39,9 @@ struct Arguments {
   std::string out;
   std::string clock;
   std::vector<std::string> keys;
+  std::string every = std::to_string(default_every);
+  std::string scale = "1";
+  bool aspect = false;
   std::string fps = "70";
   bool fullscreen = false;
   bool square_pixels = false;
@@ -75,43 +82,124 @@ std::string frames_text(long count) {
   return std::to_string(count) + (count == 1 ? " frame" : " frames");
 }
 
-void warn_about_keys(const ShotResult& result, std::ostream& err) {
+void add_key_option(CLI::App& command, Arguments& args) {
+  command
+      .add_option("--key", args.keys,
+                  "Type KEY just before frame FRAME's keyboard poll (frames count from 1); "
+                  "may be given many times")
+      ->type_name("FRAME:KEY")
+      ->allow_extra_args(false)
+      ->check(check_with(parse_key_press));
+}
+
+void add_scale_options(CLI::App& command, Arguments& args) {
+  command
+      .add_option("--scale", args.scale,
+                  "Draw each pixel S x S times as large (nearest neighbour; default 1)")
+      ->type_name("S")
+      ->check(check_with(parse_scale));
+  command.add_flag("--aspect", args.aspect,
+                   "Show the screen at 4:3 as a VGA monitor did: each pixel 5 x 6 "
+                   "(1600 x 1200 at scale 1)");
+}
+
+std::vector<KeyPress> keys_of(const Arguments& args) {
+  std::vector<KeyPress> keys;
+  for (const auto& key : args.keys) keys.push_back(*parse_key_press(key).value);
+  return keys;
+}
+
+ImageScale scale_of(const Arguments& args) {
+  return ImageScale{*parse_scale(args.scale).value, args.aspect};
+}
+
+void warn_about_keys(const RunResult& result, std::ostream& err) {
   for (const auto& key : result.dropped_keys) {
     err << "mode13: key " << key.text << " was dropped: the keyboard buffer was full\n";
   }
   for (const auto& key : result.unused_keys) {
-    err << "mode13: key " << key.text << " comes after the capture and was not typed\n";
+    err << "mode13: key " << key.text << " comes after the last frame and was not typed\n";
   }
+}
+
+// Says why a run gave no file; true when it ran as planned. last_frame is
+// the frame the run had to complete.
+bool report_run(const RunResult& result, const std::string& name, long last_frame,
+                const char* output, std::ostream& err) {
+  switch (result.outcome) {
+    case RunResult::Outcome::ended_during_start:
+      err << "mode13: " << name << " ended during start-up with status " << result.status << "; no "
+          << output << " written\n";
+      return false;
+    case RunResult::Outcome::ended_early:
+      err << "mode13: " << name << " ended after " << frames_text(result.frames_completed)
+          << ", before frame " << last_frame << "; no " << output << " written\n";
+      return false;
+    case RunResult::Outcome::did_not_quit:
+      err << "mode13: " << name << " did not end within " << quit_frame_limit
+          << " frames after Esc; no " << output << " written\n";
+      return false;
+    case RunResult::Outcome::completed:
+      break;
+  }
+  return true;
+}
+
+// False, with a message, when images at the scale asked for are too large.
+bool check_image_scale(const ImageScale& scale, std::ostream& err) {
+  if (const auto error = image_scale_error(scale)) {
+    err << "mode13: " << *error << '\n';
+    return false;
+  }
+  return true;
 }
 
 int take_shot(const Arguments& args, std::ostream& err) {
   const platform::Program& program = *find_program(args.program);
+  const ImageScale scale = scale_of(args);
+  if (!check_image_scale(scale, err)) return exit_usage_error;
   ShotPlan plan;
   plan.frames = *parse_frame_count(args.frames).value;
   plan.clock = clock_of(args);
-  for (const auto& key : args.keys) plan.keys.push_back(*parse_key_press(key).value);
+  plan.keys = keys_of(args);
 
   const ShotResult result = run_shot(program, plan);
   warn_about_keys(result, err);
-  const std::string name(program.name);
-  switch (result.outcome) {
-    case ShotResult::Outcome::ended_during_start:
-      err << "mode13: " << name << " ended during start-up with status " << result.status
-          << "; no image written\n";
-      return exit_failure;
-    case ShotResult::Outcome::ended_early:
-      err << "mode13: " << name << " ended after " << frames_text(result.frames_completed)
-          << ", before frame " << plan.frames << "; no image written\n";
-      return exit_failure;
-    case ShotResult::Outcome::did_not_quit:
-      err << "mode13: " << name << " did not end within " << quit_frame_limit
-          << " frames after Esc; no image written\n";
-      return exit_failure;
-    case ShotResult::Outcome::captured:
-      break;
+  if (!report_run(result, std::string(program.name), plan.frames, "image", err)) {
+    return exit_failure;
   }
-  if (const auto error = save_png(*result.capture, args.out)) {
+  if (const auto error = save_png(*result.capture, args.out, scale)) {
     err << "mode13: " << *error << '\n';
+    return exit_failure;
+  }
+  return result.status;
+}
+
+int record(const Arguments& args, std::ostream& err, bool err_is_terminal) {
+  const platform::Program& program = *find_program(args.program);
+  RecordPlan plan;
+  plan.frames = *parse_recording_length(args.frames).value;
+  plan.every = *parse_every(args.every).value;
+  plan.scale = scale_of(args);
+  plan.clock = clock_of(args);
+  plan.keys = keys_of(args);
+  if (!check_image_scale(plan.scale, err)) return exit_usage_error;
+  if (plan.every == 1) {
+    err << "mode13: note: --every 1 gives delays under 2/100 s, which most browsers play "
+           "slower\n";
+  }
+
+  const std::string name(program.name);
+  RecordResult result;
+  {
+    ProgressLine progress(err, err_is_terminal, "mode13: recording " + name);
+    result = record_gif(program, plan, args.out,
+                        [&](long done, long total) { progress.update(done, total); });
+  }
+  warn_about_keys(result, err);
+  if (!report_run(result, name, plan.frames - 1, "recording", err)) return exit_failure;
+  if (result.write_error) {
+    err << "mode13: " << *result.write_error << '\n';
     return exit_failure;
   }
   return result.status;
@@ -128,10 +216,11 @@ int run_windowed(const Arguments& args) {
 
 }  // namespace
 
-int mode13_main(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+int mode13_main(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+                bool err_is_terminal) {
   CLI::App app(
       "Runs the 320 x 200 programs on this machine: in a window, or headless to a "
-      "screenshot.",
+      "screenshot or a recording.",
       "mode13");
   app.set_version_flag("--version", "mode13 " MODE13_VERSION);
   app.footer(
@@ -155,12 +244,30 @@ int mode13_main(int argc, const char* const* argv, std::ostream& out, std::ostre
       ->check(check_with(parse_frame_count));
   shot->add_option("--out", args.out, "The PNG file to write")->type_name("FILE.png")->required();
   add_clock_option(*shot, args);
-  shot->add_option("--key", args.keys,
-                   "Type KEY just before frame FRAME's keyboard poll (frames count from 1); "
-                   "may be given many times")
-      ->type_name("FRAME:KEY")
-      ->allow_extra_args(false)
-      ->check(check_with(parse_key_press));
+  add_key_option(*shot, args);
+  add_scale_options(*shot, args);
+
+  CLI::App* record_command = app.add_subcommand(
+      "record", "Run a program headless and save its screens as an animated GIF at 70 frames/s");
+  add_program_argument(*record_command, args);
+  record_command
+      ->add_option("--frames", args.frames,
+                   "Screens to record: the one right after start-up, then one after each "
+                   "frame; 700 make 10 seconds")
+      ->type_name("N")
+      ->required()
+      ->check(check_with(parse_recording_length));
+  record_command->add_option("--out", args.out, "The GIF file to write")
+      ->type_name("FILE.gif")
+      ->required();
+  add_clock_option(*record_command, args);
+  add_key_option(*record_command, args);
+  record_command
+      ->add_option("--every", args.every,
+                   "Keep every K-th screen (default 2: browsers slow down shorter delays)")
+      ->type_name("K")
+      ->check(check_with(parse_every));
+  add_scale_options(*record_command, args);
 
   CLI::App* run = app.add_subcommand("run", "Run a program in a window");
   add_program_argument(*run, args);
@@ -180,13 +287,14 @@ int mode13_main(int argc, const char* const* argv, std::ostream& out, std::ostre
   }
   if (list->parsed()) return list_programs(out);
   if (shot->parsed()) return take_shot(args, err);
+  if (record_command->parsed()) return record(args, err, err_is_terminal);
   if (run->parsed()) return run_windowed(args);
   err << app.help();
   return exit_usage_error;
 }
 
 int mode13_main(int argc, const char* const* argv) {
-  return mode13_main(argc, argv, std::cout, std::cerr);
+  return mode13_main(argc, argv, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1);
 }
 
 }  // namespace mode13

@@ -1,4 +1,4 @@
-// The mode13 command line: list, shot and run.
+// The mode13 command line: list, shot, record and run.
 #pragma once
 
 #include <iosfwd>
@@ -11,8 +11,10 @@ inline constexpr int exit_failure = 1;      // the run or the output file failed
 inline constexpr int exit_usage_error = 2;  // the command line was not understood
 
 // Runs the tool as main would, writing to out and err instead of the
-// standard streams, so that tests can drive it in-process.
-int mode13_main(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+// standard streams, so that tests can drive it in-process. A progress line
+// is drawn on err only when it is a terminal.
+int mode13_main(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+                bool err_is_terminal = false);
 int mode13_main(int argc, const char* const* argv);
 
 }  // namespace mode13

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "tools/output_file.hpp"
 
@@ -22,27 +23,36 @@ std::array<std::uint8_t, 256 * 3> palette_8bit(const platform::DacPalette& dac) 
 
 }  // namespace
 
-bool write_png(const Capture& capture, std::FILE* file, std::string& error) {
+bool write_png(const Capture& capture, std::FILE* file, std::string& error,
+               const ImageScale& scale) {
+  if (const auto scale_error = image_scale_error(scale)) {
+    error = *scale_error;
+    return false;
+  }
   // libpng's simplified interface reports errors by return value, so no
   // longjmp crosses this C++ code.
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
-  image.width = platform::screen_width;
-  image.height = platform::screen_height;
+  image.width = static_cast<png_uint_32>(scale.width());
+  image.height = static_cast<png_uint_32>(scale.height());
   image.format = PNG_FORMAT_RGB_COLORMAP;
   image.colormap_entries = 256;  // all 256 entries: always 8 bits per pixel
   const auto palette = palette_8bit(capture.dac);
-  const bool ok =
-      png_image_write_to_stdio(&image, file, /*convert_to_8bit=*/0, capture.pixels.data(),
-                               platform::screen_width, palette.data()) != 0;
+  std::vector<std::uint8_t> scaled;
+  if (!scale.is_unit()) scaled = scaled_pixels(capture.pixels, scale);
+  const std::uint8_t* pixels = scale.is_unit() ? capture.pixels.data() : scaled.data();
+  const bool ok = png_image_write_to_stdio(&image, file, /*convert_to_8bit=*/0, pixels,
+                                           /*row_stride=*/scale.width(), palette.data()) != 0;
   if (!ok) error = image.message;
   png_image_free(&image);
   return ok;
 }
 
-std::optional<std::string> save_png(const Capture& capture, const std::string& path) {
-  return write_file_atomically(
-      path, [&](std::FILE* file, std::string& error) { return write_png(capture, file, error); });
+std::optional<std::string> save_png(const Capture& capture, const std::string& path,
+                                    const ImageScale& scale) {
+  return write_file_atomically(path, [&](std::FILE* file, std::string& error) {
+    return write_png(capture, file, error, scale);
+  });
 }
 
 }  // namespace mode13

@@ -1,5 +1,6 @@
 // A capture as an 8-bit indexed PNG: one byte per pixel holding the colour
-// index, and the colour table, scaled to 8 bits, as the PNG palette.
+// index, and the colour table, scaled to 8 bits, as the PNG palette. At a
+// larger image scale each screen pixel is a block of the same index.
 #pragma once
 
 #include <cstdio>
@@ -7,14 +8,17 @@
 #include <string>
 
 #include "tools/capture.hpp"
+#include "tools/image_scale.hpp"
 
 namespace mode13 {
 
 // Encodes the capture into an open file; true on success, else error says why.
-bool write_png(const Capture& capture, std::FILE* file, std::string& error);
+bool write_png(const Capture& capture, std::FILE* file, std::string& error,
+               const ImageScale& scale = {});
 
 // Writes the capture to path, never leaving a half-written file; nullopt on
 // success, else a message naming the file and the reason.
-std::optional<std::string> save_png(const Capture& capture, const std::string& path);
+std::optional<std::string> save_png(const Capture& capture, const std::string& path,
+                                    const ImageScale& scale = {});
 
 }  // namespace mode13

@@ -59,7 +59,7 @@ std::uint16_t letter(int i) { return platform::key_word(static_cast<std::uint8_t
 TEST(Shot, CapturesTheScreenAfterExactlyNFrames) {
   for (const long frames : {0L, 1L, 5L}) {
     const ShotResult result = mode13::run_shot(traced, ShotPlan{frames, std::nullopt, {}});
-    ASSERT_EQ(result.outcome, Outcome::captured);
+    ASSERT_EQ(result.outcome, Outcome::completed);
     ASSERT_TRUE(result.capture.has_value());
     EXPECT_EQ(result.capture->pixels[0], frames == 0 ? 200 : frames);
     EXPECT_EQ(result.capture->dac[7], (platform::DacEntry{1, 2, 3}));
@@ -78,7 +78,7 @@ TEST(Shot, KeysKeepTheirOrderAndAFullBufferDropsAndRetypesEsc) {
   plan.keys.push_back(KeyPress{2, letter(20), "late"});
   const ShotResult result = mode13::run_shot(traced, plan);
 
-  ASSERT_EQ(result.outcome, Outcome::captured);
+  ASSERT_EQ(result.outcome, Outcome::completed);
   ASSERT_EQ(result.dropped_keys.size(), 1u);  // the buffer holds 15
   EXPECT_EQ(result.dropped_keys[0].text, "15");
   ASSERT_EQ(result.unused_keys.size(), 1u);

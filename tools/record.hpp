@@ -1,0 +1,43 @@
+// Recording a program headless, frame by frame, into an animated GIF.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/headless_run.hpp"
+#include "tools/image_scale.hpp"
+
+namespace mode13 {
+
+// Browsers show GIF delays under 2/100 s much slower, so by default every
+// second screen is kept: 2/70 s each.
+inline constexpr long default_every = 2;
+
+struct RecordPlan {
+  long frames = 1;  // screens recorded: after start-up, then after each of frames - 1 frames
+  long every = default_every;         // keep screens 0, every, 2 * every, ...
+  ImageScale scale;                   // how large the images are
+  std::optional<std::int64_t> clock;  // a fixed clock (UTC seconds); nullopt: the host clock
+  std::vector<KeyPress> keys;         // in the order given; several may share a frame
+};
+
+struct RecordResult : RunResult {
+  // Set when the file could not be written; a run that failed (see the
+  // outcome) writes no file either.
+  std::optional<std::string> write_error;
+  long images = 0;  // GIF frames written
+};
+
+// Told (screens done, screens in all) at each frame boundary.
+using RecordProgress = std::function<void(long done, long total)>;
+
+// Runs the program for plan.frames screens, each shown for 1/70 s, keeps
+// every plan.every-th and writes them to path as a looping GIF, or nothing
+// when the run or the writing fails. Ends the program with Esc afterwards.
+RecordResult record_gif(const platform::Program& program, const RecordPlan& plan,
+                        const std::string& path, const RecordProgress& progress = {});
+
+}  // namespace mode13
