@@ -6,7 +6,8 @@ cd "$(dirname "$0")/.."
 
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgif-dev libcli11-dev
           googletest libgtest-dev libgmock-dev libbenchmark-dev
-          xvfb xdotool openbox wmctrl x11-utils x11-apps)
+          xvfb xdotool openbox wmctrl x11-utils x11-apps
+          clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang into build-fuzz and runs each for a
+# fixed time over its corpus in tests/fuzz/corpus/<target>/, all at once.
+# FUZZ_SECONDS (default 30) sets the time per target; names on the command
+# line pick targets (default: all). New inputs go to a scratch corpus, not
+# into the repository; --update-corpus merges what they add, minimised, into
+# the repository's corpus. Inputs that fail are kept in build-fuzz/artifacts/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+update_corpus=0
+targets=()
+for arg in "$@"; do
+  case "$arg" in
+    --update-corpus) update_corpus=1 ;;
+    *) targets+=("$arg") ;;
+  esac
+done
+[ ${#targets[@]} -gt 0 ] || targets=(raster keymap cli)
+seconds="${FUZZ_SECONDS:-30}"
+build="${FUZZ_BUILD_DIR:-build-fuzz}"
+case "$build" in /*) ;; *) build="$PWD/$build" ;; esac  # the cli target works in a directory of its own
+
+command -v clang++ >/dev/null || { echo "fuzz: clang++ is missing (scripts/bootstrap.sh installs it)" >&2; exit 1; }
+cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DMODE13_FUZZ=ON -DMODE13_BENCHMARKS=OFF >/dev/null
+cmake --build "$build" -j"$(nproc)" --target "${targets[@]/%/_fuzz}"
+
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$build/artifacts"
+
+# Options per target: the tool writes help and messages of its own, which
+# only hide the fuzzer's reports.
+options_for() {
+  case "$1" in
+    cli) echo "-close_fd_mask=3" ;;
+    *) echo "" ;;
+  esac
+}
+
+pids=()
+for target in "${targets[@]}"; do
+  corpus="$PWD/tests/fuzz/corpus/$target"
+  mkdir -p "$work/$target" "$build/artifacts/$target"
+  # shellcheck disable=SC2046
+  "$build/tests/fuzz/${target}_fuzz" $(options_for "$target") \
+    -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    -artifact_prefix="$build/artifacts/$target/" "$work/$target" "$corpus" \
+    >"$work/$target.log" 2>&1 &
+  pids+=($!)
+done
+
+failed=0
+for i in "${!targets[@]}"; do
+  target="${targets[$i]}"
+  if wait "${pids[$i]}"; then
+    runs="$(grep -o 'stat::number_of_executed_units: [0-9]*' "$work/$target.log" | grep -o '[0-9]*$')"
+    echo "fuzz $target: ${seconds}s, ${runs:-?} runs, no findings"
+  else
+    failed=1
+    echo "fuzz $target: FAILED; inputs kept in $build/artifacts/$target/" >&2
+    tail -n 60 "$work/$target.log" >&2
+  fi
+done
+[ "$failed" -eq 0 ] || exit 1
+
+if [ "$update_corpus" -eq 1 ]; then
+  for target in "${targets[@]}"; do
+    "$build/tests/fuzz/${target}_fuzz" $(options_for "$target") -merge=1 \
+      "$PWD/tests/fuzz/corpus/$target" "$work/$target" >"$work/$target.merge.log" 2>&1
+    echo "fuzz $target: corpus now $(ls "tests/fuzz/corpus/$target" | wc -l) inputs"
+  done
+fi

@@ -1,0 +1,144 @@
+// Host key events through the US key map into the BIOS keyboard buffer, and
+// key names as the tool reads them. The buffer must behave as a 15-key
+// queue that drops keys typed into it when full, whatever arrives, and no
+// translation may give the map's own "types nothing" marker.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "fuzz_input.hpp"
+#include "platform/keyboard.hpp"
+#include "platform/keymap.hpp"
+#include "platform/machine.hpp"
+
+namespace {
+
+constexpr std::uint16_t types_nothing = 0xFFFF;
+
+[[noreturn]] void fail(const char* what) {
+  std::fprintf(stderr, "keymap fuzz: %s\n", what);
+  std::abort();
+}
+
+platform::KeyModifiers modifiers(std::uint8_t bits) {
+  return {(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0, (bits & 16) != 0};
+}
+
+std::string ascii_case(std::string_view text, bool upper) {
+  std::string out(text);
+  for (char& c : out) {
+    if (upper && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (!upper && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+// The key part of a name once the modifier prefixes are taken off, as the
+// map reads them: case-insensitive, each followed by at least one character.
+std::string_view key_part(std::string_view name) {
+  for (bool more = true; more;) {
+    more = false;
+    for (std::string_view prefix : {"shift+", "ctrl+", "alt+"}) {
+      if (name.size() > prefix.size() &&
+          ascii_case(name.substr(0, prefix.size()), false) == prefix) {
+        name.remove_prefix(prefix.size());
+        more = true;
+      }
+    }
+  }
+  return name;
+}
+
+void check_name(std::string_view name) {
+  const auto word = platform::key_word_from_name(name);
+  if (word && *word == types_nothing) fail("a name gave the marker of no key");
+  // Only a single-character key part may depend on case ("Z" is Shift+Z).
+  if (key_part(name).size() == 1) return;
+  if (platform::key_word_from_name(ascii_case(name, true)) != word ||
+      platform::key_word_from_name(ascii_case(name, false)) != word) {
+    fail("a key name's meaning depends on its case");
+  }
+}
+
+// The BIOS buffer as a plain queue, with the second half of an extended key
+// that direct console input hands out at the next call.
+struct Model {
+  std::deque<std::uint16_t> keys;
+  std::optional<std::uint8_t> pending_scan;
+};
+
+void type(Model& model, std::uint16_t word) {
+  const bool taken = platform::type_key(word);
+  if (taken != (model.keys.size() < platform::keyboard_buffer_capacity)) {
+    fail("the buffer took or dropped a key against the 15-key rule");
+  }
+  if (taken) model.keys.push_back(word);
+}
+
+void read(Model& model) {
+  const std::uint16_t expected = model.keys.empty() ? 0 : model.keys.front();
+  if (!model.keys.empty()) model.keys.pop_front();
+  if (platform::read_key() != expected) fail("read_key gave another key than the oldest");
+}
+
+void console_read(Model& model) {
+  platform::ConsoleInput expected{};
+  if (model.pending_scan) {
+    expected = {true, *model.pending_scan};
+    model.pending_scan.reset();
+  } else if (!model.keys.empty()) {
+    const std::uint16_t word = model.keys.front();
+    model.keys.pop_front();
+    expected = {true, static_cast<std::uint8_t>(word & 0xFF)};
+    if (expected.character == 0) model.pending_scan = static_cast<std::uint8_t>(word >> 8);
+  }
+  const platform::ConsoleInput got = platform::direct_console_input();
+  if (got.waiting != expected.waiting || got.character != expected.character) {
+    fail("direct console input broke the extended-key rule");
+  }
+}
+
+void host_key(fuzz::Input& in, Model& model) {
+  const std::uint16_t usage = in.flag() ? in.in_range<std::uint16_t>(0, 0xE7) : in.any_u16();
+  const auto word = platform::bios_key_word(usage, modifiers(in.byte()));
+  if (!word) return;
+  if (*word == types_nothing) fail("a key event gave the marker of no key");
+  // A held key or a flood: the same key many times in one frame.
+  const int repeats = in.flag() ? 1 : in.in_range(1, 400);
+  for (int i = 0; i < repeats; ++i) type(model, *word);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::Input in(data, size);
+  platform::reset_machine();
+  Model model;
+  while (!in.empty()) {
+    switch (in.in_range(0, 5)) {
+      case 0: {
+        const auto bytes = in.bytes(in.in_range<std::size_t>(0, 24));
+        check_name({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+        break;
+      }
+      case 1:
+        read(model);
+        break;
+      case 2:
+        console_read(model);
+        break;
+      default:
+        host_key(in, model);
+        break;
+    }
+    if (platform::keys_waiting() != model.keys.size() ||
+        platform::key_waiting() != !model.keys.empty()) {
+      fail("the buffer's count differs from the keys typed and read");
+    }
+  }
+  return 0;
+}
