@@ -194,6 +194,13 @@ bool put_image(GifFileType* gif, const ImagePlan& plan, const FrameView& view, i
       if (EGifPutLine(gif, line.data(), static_cast<int>(line.size())) != GIF_OK) return false;
     }
   }
+  // giflib keeps its copy of a local table until the next image with one,
+  // and loses it when the next image has none; the image is complete, so
+  // the copy is not needed any more.
+  if (gif->Image.ColorMap != nullptr) {
+    GifFreeMapObject(gif->Image.ColorMap);
+    gif->Image.ColorMap = nullptr;
+  }
   return true;
 }
 

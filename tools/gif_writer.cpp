@@ -78,6 +78,7 @@ struct GifRecorder::State {
 
   static int write_to_file(GifFileType* gif, const GifByteType* bytes, int length) {
     auto* state = static_cast<State*>(gif->UserData);
+    if (state->file == nullptr) return length;  // abandoned: nothing more reaches the file
     errno = 0;
     const std::size_t written =
         std::fwrite(bytes, 1, static_cast<std::size_t>(length), state->file);
@@ -173,6 +174,9 @@ GifRecorder::GifRecorder(std::FILE* file, const ImageScale& scale)
 }
 
 GifRecorder::~GifRecorder() {
+  // Only frees the encoder: an unfinished recording writes nothing more,
+  // and the file may be closed already.
+  state_->file = nullptr;
   int code = 0;
   if (state_->gif != nullptr) EGifCloseFile(state_->gif, &code);
 }

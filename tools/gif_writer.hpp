@@ -27,7 +27,8 @@ inline constexpr std::int64_t frame_time_centiseconds(long frame) {
 
 class GifRecorder {
  public:
-  // Writes to file (left open, the caller's) with images at scale.
+  // Writes to file (left open, the caller's) with images at scale. A
+  // recorder destroyed before finish writes nothing more.
   GifRecorder(std::FILE* file, const ImageScale& scale);
   ~GifRecorder();
   GifRecorder(const GifRecorder&) = delete;

@@ -115,7 +115,7 @@ TEST_F(Mode13Tool, NoCommandShowsTheHelpAndFails) {
 TEST_F(Mode13Tool, HelpVersionAndList) {
   const Outcome help = run({"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* word : {"shot", "run", "list"}) {
+  for (const char* word : {"shot", "record", "run", "list"}) {
     EXPECT_NE(help.out.find(word), std::string::npos) << help.out;
   }
   const Outcome shot_help = run({"shot", "--help"});
