@@ -95,7 +95,7 @@ void add_key_option(CLI::App& command, Arguments& args) {
 void add_scale_options(CLI::App& command, Arguments& args) {
   command
       .add_option("--scale", args.scale,
-                  "Draw each pixel S x S times as large (nearest neighbour; default 1)")
+                  "Draw each pixel as a block of S x S (nearest neighbour; default 1)")
       ->type_name("S")
       ->check(check_with(parse_scale));
   command.add_flag("--aspect", args.aspect,
