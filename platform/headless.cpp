@@ -2,6 +2,7 @@
 
 #include "platform/clock.hpp"
 #include "platform/display.hpp"
+#include "platform/interrupt.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/machine.hpp"
 #include "platform/video.hpp"
@@ -14,7 +15,9 @@ class HeadlessHost final : public FrameHost {
   HeadlessHost(Display& display, long max_frames) : display_(display), max_frames_(max_frames) {}
   void before_frame(long frame) override {
     if (max_frames_ >= 0 && frame > max_frames_) type_key(key_escape);
+    stop_ = interrupted_.before_frame();
   }
+  bool stop_loop() override { return stop_; }
   void after_frame(long) override {
     if (display_is_open()) display_.present(video_memory(), dac());
   }
@@ -22,6 +25,8 @@ class HeadlessHost final : public FrameHost {
  private:
   Display& display_;
   long max_frames_;
+  InterruptedRun interrupted_;
+  bool stop_ = false;
 };
 
 }  // namespace
@@ -33,6 +38,7 @@ int run_headless(const Program& program, const HeadlessOptions& options) {
   use_virtual_retrace(true);
   set_fixed_clock(options.clock);
   HeadlessHost host(display, options.max_frames);
+  const InterruptSignals signals;
   const int status = run_program(program, host);
   install_display(nullptr);
   return status;

@@ -6,6 +6,7 @@ int run_program(const Program& program, FrameHost& host) {
   if (const auto ended = program.start()) return *ended;
   for (long frame = 1;; ++frame) {
     host.before_frame(frame);
+    if (host.stop_loop()) break;
     if (!program.frame()) break;
     host.after_frame(frame);
   }

@@ -26,11 +26,15 @@ class FrameHost {
   virtual ~FrameHost() = default;
   // Before each frame's poll (frames count from 1): deliver input.
   virtual void before_frame(long /*frame*/) {}
+  // Asked right after before_frame: true ends the loop without that frame,
+  // for a program that did not end when asked to; its finish still runs.
+  virtual bool stop_loop() { return false; }
   // After each complete frame: present, and wait for the next tick.
   virtual void after_frame(long /*frame*/) {}
 };
 
-// start, then frames until one says the loop ended, then finish.
+// start, then frames until one says the loop ended (or the host stops the
+// loop), then finish.
 int run_program(const Program& program, FrameHost& host);
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 
 #include "platform/clock.hpp"
 #include "platform/frame_pacer.hpp"
+#include "platform/interrupt.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/keymap.hpp"
 #include "platform/machine.hpp"
@@ -53,6 +54,7 @@ class WindowHost final : public FrameHost {
       : display_(display), pacer_(frames_per_second) {}
 
   void before_frame(long) override {
+    stop_ = interrupted_.before_frame();
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
     pump_events();
     set_shift_flags(bios_shift_flags(static_cast<Uint16>(SDL_GetModState())));
@@ -66,6 +68,8 @@ class WindowHost final : public FrameHost {
     }
     pressed_buttons_ = 0;
   }
+
+  bool stop_loop() override { return stop_; }
 
   void after_frame(long) override {
     if (display_is_open()) display_.present(video_memory(), dac());
@@ -122,6 +126,8 @@ class WindowHost final : public FrameHost {
   SdlDisplay& display_;
   FramePacer pacer_;
   std::uint8_t pressed_buttons_ = 0;  // went down since the last frame
+  InterruptedRun interrupted_;
+  bool stop_ = false;
 };
 
 }  // namespace
@@ -132,6 +138,7 @@ int run_in_window(const Program& program, const WindowOptions& options) {
   SdlDisplay display{std::string(program.name), options};
   install_display(&display);
   WindowHost host(display, options.frames_per_second);
+  const InterruptSignals signals;
   const int status = run_program(program, host);
   // A program that ends in mode 13h still gets its window closed.
   if (display_is_open()) restore_startup_display();
