@@ -139,6 +139,10 @@ bool report_run(const RunResult& result, const std::string& name, long last_fram
       err << "mode13: " << name << " did not end within " << quit_frame_limit
           << " frames after Esc; no " << output << " written\n";
       return false;
+    case RunResult::Outcome::interrupted:
+      err << "mode13: interrupted after " << frames_text(result.frames_completed) << "; " << name
+          << " was ended with Esc; no " << output << " written\n";
+      return false;
     case RunResult::Outcome::completed:
       break;
   }

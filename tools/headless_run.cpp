@@ -4,6 +4,7 @@
 
 #include "platform/clock.hpp"
 #include "platform/display.hpp"
+#include "platform/interrupt.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/machine.hpp"
 #include "platform/video.hpp"
@@ -54,8 +55,13 @@ RunResult drive(const platform::Program& program, const RunPlan& plan, const Fra
                    [](const KeyPress& a, const KeyPress& b) { return a.frame < b.frame; });
   std::size_t next_key = 0;
   long frame = 0;
+  bool interrupted = false;
   if (observe(frame)) {
     for (frame = 1; frame <= plan.frames; ++frame) {
+      if (platform::interrupt_requested()) {
+        interrupted = true;
+        break;
+      }
       type_keys_for_frame(frame, keys, next_key, result);
       if (!program.frame()) {
         result.outcome = Outcome::ended_early;
@@ -67,9 +73,10 @@ RunResult drive(const platform::Program& program, const RunPlan& plan, const Fra
       if (!observe(frame)) break;
     }
   }
-  result.frames_completed = std::min(frame, plan.frames);
+  result.frames_completed = interrupted ? frame - 1 : std::min(frame, plan.frames);
   result.unused_keys.assign(keys.begin() + static_cast<std::ptrdiff_t>(next_key), keys.end());
   quit(program, display, result);
+  if (interrupted && result.outcome == Outcome::completed) result.outcome = Outcome::interrupted;
   return result;
 }
 
@@ -82,6 +89,7 @@ RunResult run_frames(const platform::Program& program, const RunPlan& plan,
   platform::install_display(&display);
   platform::use_virtual_retrace(true);
   platform::set_fixed_clock(plan.clock);
+  const platform::InterruptSignals signals;
   RunResult result = drive(program, plan, observe, display);
   platform::install_display(nullptr);
   return result;

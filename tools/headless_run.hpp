@@ -40,6 +40,7 @@ struct RunResult {
     ended_during_start,  // the program ended before its first frame
     ended_early,         // the program ended before the frames were complete
     did_not_quit,        // the frames ran, but the program did not end after Esc
+    interrupted,         // SIGINT or SIGTERM stopped the frames; the program was ended with Esc
   };
   Outcome outcome = Outcome::completed;
   int status = 0;                      // the program's exit status, when it ended
@@ -51,7 +52,8 @@ struct RunResult {
 // Resets the machine and runs the program on a headless display with a
 // virtual retrace for plan.frames frames, showing each frame boundary from
 // 0 to plan.frames to observe (until it says stop); then types Esc, as a
-// user would, until the program ends. No display is left installed.
+// user would, until the program ends. SIGINT or SIGTERM stop the frames
+// early in the same way. No display is left installed.
 RunResult run_frames(const platform::Program& program, const RunPlan& plan,
                      const FrameObserver& observe);
 
