@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# The real programs in a window under Xvfb, ended from outside: SIGINT and
+# SIGTERM go through each program's own quit path (ringdemo restores the
+# display and writes its credit line), and a flood of typed keys leaves
+# ringdemo running.
+# Usage: signals_window.sh BUILD_DIR
+set -uo pipefail
+
+build="${1:?usage: $0 BUILD_DIR}"
+source_dir="$(cd "$(dirname "$0")/../.." && pwd)"
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+for tool in Xvfb openbox xdotool wmctrl timeout; do
+  command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/bootstrap.sh installs it)"
+done
+
+credit="$(grep -A1 'credit_line =' "$source_dir/ringdemo/program.hpp" | grep -o '"[^"]*"' |
+  sed -e 's/^"//' -e 's/\\n"$//' -e 's/"$//')"
+[ -n "$credit" ] || fail "cannot read the credit line from ringdemo/program.hpp"
+
+work="$(mktemp -d)"
+pids=()
+cleanup() {
+  local pid
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -n1 "$work/display")"
+
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do
+  wmctrl -m >/dev/null 2>&1 && break
+  sleep 0.1
+done
+wmctrl -m >/dev/null 2>&1 || fail "openbox did not start: $(cat "$work/openbox.log")"
+
+# Starts a program (bounded in time) with stderr to a file; sets pid and window.
+start() {
+  local name="$1"
+  shift
+  timeout 30 "$@" 2>"$work/stderr" &
+  pid=$!
+  pids+=("$pid")
+  window="$(timeout 10 xdotool search --sync --name "^$name\$" | head -n1)"
+  [ -n "$window" ] || fail "no $name window appeared; stderr: $(cat "$work/stderr")"
+}
+
+# Sends the signal and waits; fails unless the program ended with status 0.
+end_with() {
+  local signal="$1" what="$2"
+  kill -"$signal" "$pid" || fail "cannot signal $what"
+  wait "$pid"
+  local status=$?
+  [ "$status" -eq 0 ] || fail "$what exited with $status after SIG$signal; stderr: $(cat "$work/stderr")"
+}
+
+# 1. Both signals end ringdemo through Esc: status 0 and the credit line.
+for signal in INT TERM; do
+  start ringdemo "$build/ringdemo/ringdemo"
+  sleep 0.5
+  end_with "$signal" ringdemo
+  grep -qxF "$credit" "$work/stderr" || fail "no credit line after SIG$signal: $(cat "$work/stderr")"
+done
+
+# 2. The same through the tool's window host.
+start ringdemo "$build/tools/mode13" run ringdemo
+end_with TERM "mode13 run ringdemo"
+grep -qxF "$credit" "$work/stderr" || fail "no credit line from mode13 run: $(cat "$work/stderr")"
+
+# 3. seascape ends on the Esc with status 0 and says nothing.
+if [ -x "$build/seascape/seascape" ]; then
+  start seascape "$build/seascape/seascape"
+  sleep 0.5
+  end_with INT seascape
+  [ ! -s "$work/stderr" ] || fail "seascape wrote to stderr: $(cat "$work/stderr")"
+fi
+
+# 4. Hundreds of keys at once: ringdemo keeps 15, re-rolls through them and
+# goes on; Esc still ends it normally.
+start ringdemo "$build/ringdemo/ringdemo"
+xdotool windowfocus --sync "$window" || fail "cannot focus the ringdemo window"
+xdotool type --delay 0 "$(head -c 400 /dev/zero | tr '\0' 'k')" ||
+  fail "xdotool could not type the flood"
+sleep 0.5
+kill -0 "$pid" 2>/dev/null || fail "ringdemo ended after the flood: $(cat "$work/stderr")"
+xdotool key Escape || fail "xdotool could not type Esc"
+wait "$pid"
+status=$?
+[ "$status" -eq 0 ] || fail "ringdemo exited with $status after the flood and Esc"
+grep -qxF "$credit" "$work/stderr" || fail "no credit line after the flood: $(cat "$work/stderr")"
+
+echo "signals window: all checks passed"
