@@ -68,7 +68,8 @@ done
 
 if [ "$update_corpus" -eq 1 ]; then
   for target in "${targets[@]}"; do
-    "$build/tests/fuzz/${target}_fuzz" $(options_for "$target") -merge=1 \
+    # Only inputs that reach new edges: counters would keep hundreds more.
+    "$build/tests/fuzz/${target}_fuzz" $(options_for "$target") -merge=1 -use_counters=0 \
       "$PWD/tests/fuzz/corpus/$target" "$work/$target" >"$work/$target.merge.log" 2>&1
     echo "fuzz $target: corpus now $(ls "tests/fuzz/corpus/$target" | wc -l) inputs"
   done
