@@ -3,6 +3,8 @@
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
+#include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 
@@ -48,10 +50,22 @@ std::uint8_t mouse_buttons(Uint32 state) {
   return buttons;
 }
 
+// Taken while the program's code is set up, before main: start-up is timed
+// from here (what the dynamic loader did before is not counted).
+const auto process_start = std::chrono::steady_clock::now();
+
+void report_first_present() {
+  const std::chrono::duration<double, std::milli> since =
+      std::chrono::steady_clock::now() - process_start;
+  std::fprintf(stderr, "mode13: first frame presented %.1f ms after start\n", since.count());
+}
+
 class WindowHost final : public FrameHost {
  public:
-  WindowHost(SdlDisplay& display, int frames_per_second)
-      : display_(display), pacer_(frames_per_second) {}
+  WindowHost(SdlDisplay& display, const WindowOptions& options)
+      : display_(display),
+        pacer_(options.frames_per_second),
+        report_startup_(options.report_startup) {}
 
   void before_frame(long) override {
     stop_ = interrupted_.before_frame();
@@ -72,7 +86,11 @@ class WindowHost final : public FrameHost {
   bool stop_loop() override { return stop_; }
 
   void after_frame(long) override {
-    if (display_is_open()) display_.present(video_memory(), dac());
+    if (display_is_open()) {
+      display_.present(video_memory(), dac());
+      if (report_startup_) report_first_present();
+      report_startup_ = false;
+    }
     std::this_thread::sleep_until(pacer_.next_tick(FramePacer::Clock::now()));
   }
 
@@ -128,6 +146,7 @@ class WindowHost final : public FrameHost {
   std::uint8_t pressed_buttons_ = 0;  // went down since the last frame
   InterruptedRun interrupted_;
   bool stop_ = false;
+  bool report_startup_;
 };
 
 }  // namespace
@@ -137,7 +156,7 @@ int run_in_window(const Program& program, const WindowOptions& options) {
   set_fixed_clock(options.clock);
   SdlDisplay display{std::string(program.name), options};
   install_display(&display);
-  WindowHost host(display, options.frames_per_second);
+  WindowHost host(display, options);
   const InterruptSignals signals;
   const int status = run_program(program, host);
   // A program that ends in mode 13h still gets its window closed.

@@ -45,6 +45,7 @@ struct Arguments {
   std::string fps = "70";
   bool fullscreen = false;
   bool square_pixels = false;
+  bool report_startup = false;
 };
 
 void add_program_argument(CLI::App& command, Arguments& args) {
@@ -214,6 +215,7 @@ int run_windowed(const Arguments& args) {
   options.frames_per_second = *parse_fps(args.fps).value;
   options.fullscreen = args.fullscreen;
   options.square_pixels = args.square_pixels;
+  options.report_startup = args.report_startup;
   options.clock = clock_of(args);
   return platform::run_in_window(*find_program(args.program), options);
 }
@@ -279,6 +281,8 @@ int mode13_main(int argc, const char* const* argv, std::ostream& out, std::ostre
       ->type_name("N")
       ->check(check_with(parse_fps));
   run->add_flag("--fullscreen", args.fullscreen, "Start in fullscreen (Alt+Enter toggles)");
+  run->add_flag("--report-startup", args.report_startup,
+                "Say on stderr how long after start the first frame was shown");
   run->add_flag("--square-pixels", args.square_pixels,
                 "Show 320 x 200 as 8:5 instead of the monitor's 4:3");
   add_clock_option(*run, args);

@@ -77,10 +77,14 @@ for signal in INT TERM; do
   grep -qxF "$credit" "$work/stderr" || fail "no credit line after SIG$signal: $(cat "$work/stderr")"
 done
 
-# 2. The same through the tool's window host.
-start ringdemo "$build/tools/mode13" run ringdemo
+# 2. The same through the tool's window host, which also says when the
+# first frame was shown.
+start ringdemo "$build/tools/mode13" run ringdemo --report-startup
+sleep 0.5
 end_with TERM "mode13 run ringdemo"
 grep -qxF "$credit" "$work/stderr" || fail "no credit line from mode13 run: $(cat "$work/stderr")"
+grep -qE '^mode13: first frame presented [0-9]+\.[0-9] ms after start$' "$work/stderr" ||
+  fail "no start-up time from mode13 run --report-startup: $(cat "$work/stderr")"
 
 # 3. seascape ends on the Esc with status 0 and says nothing.
 if [ -x "$build/seascape/seascape" ]; then
