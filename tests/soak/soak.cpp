@@ -53,6 +53,20 @@ namespace {
 
 constexpr long warm_up_frames = 1000;
 
+// Under AddressSanitizer the resident size grows by itself (shadow memory,
+// the checker's own records), so only the allocation count is watched there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool watch_resident_peak = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool watch_resident_peak = false;
+#else
+constexpr bool watch_resident_peak = true;
+#endif
+#else
+constexpr bool watch_resident_peak = true;
+#endif
+
 struct Violation {
   long frame;
   std::string what;
@@ -269,7 +283,7 @@ int main(int argc, char** argv) {
                 end.allocations - host.warm.allocations, host.warm.heap_in_use, end.heap_in_use);
     return 1;
   }
-  if (end.peak_kb > host.warm.peak_kb) {
+  if (watch_resident_peak && end.peak_kb > host.warm.peak_kb) {
     std::printf("FAIL: resident peak grew from %ld KB to %ld KB\n", host.warm.peak_kb, end.peak_kb);
     return 1;
   }
