@@ -111,7 +111,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   unsetenv("DISPLAY");
   unsetenv("WAYLAND_DISPLAY");
   unsetenv("SDL_VIDEODRIVER");
-  std::string dir = (fs::temp_directory_path() / "mode13-cli-fuzz.XXXXXX").string();
+  // In memory where there is room: the tool syncs each file it writes, and
+  // on a busy disk that alone can outlast the fuzzer's time limit.
+  std::error_code error;
+  const fs::path base = fs::is_directory("/dev/shm", error) && access("/dev/shm", W_OK) == 0
+                            ? fs::path("/dev/shm")
+                            : fs::temp_directory_path();
+  std::string dir = (base / "mode13-cli-fuzz.XXXXXX").string();
   if (mkdtemp(dir.data()) == nullptr || chdir(dir.c_str()) != 0) fail("no scratch directory");
   scratch = dir;
   std::atexit(remove_scratch);
