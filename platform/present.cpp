@@ -8,7 +8,7 @@ namespace platform {
 namespace {
 
 // The first pixel of a group in the low byte, whatever the byte order.
-constexpr std::uint64_t byte_swapped(std::uint64_t v) {
+[[maybe_unused]] constexpr std::uint64_t byte_swapped(std::uint64_t v) {
   std::uint64_t r = 0;
   for (int b = 0; b < 8; ++b) r = r << 8 | ((v >> (8 * b)) & 0xFF);
   return r;
