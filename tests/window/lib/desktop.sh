@@ -1,0 +1,55 @@
+# Shared by the window tests: a private X server with a window manager, a
+# scratch directory, and cleanup of everything started, however a test ends.
+# Source it, then call require_tools and start_desktop.
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+require_tools() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/bootstrap.sh installs it)"
+  done
+}
+
+work="$(mktemp -d)"
+pids=()
+cleanup() {
+  local pid
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display number itself and writes it to the descriptor,
+# so parallel runs cannot clash. openbox lets wmctrl close windows as a
+# person would.
+start_desktop() {
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  pids+=($!)
+  for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+  done
+  [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+  export DISPLAY=":$(head -n1 "$work/display")"
+
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do
+    wmctrl -m >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  wmctrl -m >/dev/null 2>&1 || fail "openbox did not start: $(cat "$work/openbox.log")"
+}
+
+# ringdemo's credit line as the program defines it, without its line break.
+ringdemo_credit_line() {
+  local source_dir
+  source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)"
+  grep -A1 'credit_line =' "$source_dir/ringdemo/program.hpp" | grep -o '"[^"]*"' |
+    sed -e 's/^"//' -e 's/\\n"$//' -e 's/"$//'
+}
