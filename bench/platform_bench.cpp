@@ -1,13 +1,16 @@
 // Presenting one frame: the frame buffer through the colour table to 32-bit
-// pixels, ours beside SDL's blit of an 8-bit paletted surface.
+// pixels, ours beside SDL's blit of an 8-bit paletted surface; and the
+// scaling of those pixels to a window on the CPU.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
+#include "platform/letterbox.hpp"
 #include "platform/present.hpp"
 #include "platform/sdl_reference.hpp"
+#include "platform/sharp_scale.hpp"
 
 namespace {
 
@@ -69,5 +72,25 @@ void BM_SdlBlitIndex8ToArgb(benchmark::State& state) {
                           static_cast<std::int64_t>(platform::frame_buffer_size));
 }
 BENCHMARK(BM_SdlBlitIndex8ToArgb);
+
+// One frame's pixels scaled to a window-sized picture, as the window host
+// does without a GPU: the upscale factors the letterbox gives, the tables
+// made once.
+void BM_SharpScale(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0));
+  const int h = static_cast<int>(state.range(1));
+  std::vector<std::uint32_t> frame(platform::frame_buffer_size);
+  platform::frame_to_argb(busy_frame(), ramp_palette(), frame);
+  std::vector<std::uint32_t> out(static_cast<std::size_t>(w) * h);
+  const platform::UpscaleFactors factors = platform::upscale_factors({0, 0, w, h}, 0);
+  platform::SharpScaler scaler;
+  for (auto _ : state) {
+    scaler.scale(frame, factors, out, w, h, static_cast<std::size_t>(w));
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(out.size()));
+}
+BENCHMARK(BM_SharpScale)->Args({1280, 960})->Args({1920, 1440});
 
 }  // namespace
