@@ -1,5 +1,9 @@
 // The SDL window as the machine's display: opened when a program enters
-// mode 13h, closed when it gives the start-up display back.
+// mode 13h, closed when it gives the start-up display back. Frames go
+// through SDL's renderer on a GPU; where the renderer would draw on the CPU
+// anyway (no GPU: SDL's software renderer, or OpenGL by a software
+// rasteriser) they are scaled here and shown through the window surface,
+// which costs a fraction of the CPU. MODE13_PRESENT=gpu or cpu forces one.
 #pragma once
 
 #include <cstdint>
@@ -8,11 +12,13 @@
 
 #include "platform/display.hpp"
 #include "platform/letterbox.hpp"
+#include "platform/sharp_scale.hpp"
 #include "platform/window.hpp"
 
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
 
 namespace platform {
 
@@ -37,15 +43,24 @@ class SdlDisplay final : public Display {
   // The render targets, or every texture, were lost with the device.
   void render_targets_reset();
   void render_device_reset();
+  // The window's size changed: its surface is made afresh.
+  void window_resized();
   // The host pointer in frame-buffer pixels of the shown picture.
   FramePoint pointer_in_frame(int window_x, int window_y) const;
 
  private:
   bool create_window();
+  bool choose_presenting();
+  bool create_renderer();
+  void destroy_renderer();
+  bool use_window_surface();
+  SDL_Surface* window_surface();
   bool create_frame_texture();
   void ensure_upscaled(UpscaleFactors factors);
   void destroy_textures();
-  ScreenRect destination() const;
+  bool output_size(int& w, int& h) const;
+  void present_with_renderer();
+  void present_to_surface();
 
   std::string title_;
   WindowOptions options_;
@@ -56,7 +71,14 @@ class SdlDisplay final : public Display {
   UpscaleFactors factors_{};
   int max_texture_size_ = 0;
   bool targets_supported_ = false;
-  std::vector<std::uint32_t> pixels_;
+  std::vector<std::uint32_t> pixels_;  // the frame through the colour table
+  // Without a renderer: the window surface's size in pixels when last got,
+  // the scaler, and the scaled picture for surfaces of other formats.
+  bool on_window_surface_ = false;
+  int surface_w_ = 0;
+  int surface_h_ = 0;
+  SharpScaler scaler_;
+  std::vector<std::uint32_t> staging_;
 };
 
 }  // namespace platform

@@ -107,6 +107,7 @@ class WindowHost final : public FrameHost {
           break;
         case SDL_WINDOWEVENT:
           if (event.window.event == SDL_WINDOWEVENT_CLOSE) close_requested = true;
+          if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) display_.window_resized();
           break;
         case SDL_KEYDOWN:
           key_down(event.key);
