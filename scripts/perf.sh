@@ -3,7 +3,7 @@
 # and writes the file afresh: the benchmarks of bench/ (headless frames,
 # presenting, raster operations beside memcpy/memset), the CPU use of each
 # program in a window at 70 frames/s under Xvfb, and the start-up time to
-# the first presented frame. About three minutes. Needs Xvfb and python3.
+# the first presented frame. About four minutes. Needs Xvfb and python3.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -52,12 +52,17 @@ cpu_ticks() { sed 's/^.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'; }
 
 # A program in its default window at 70 frames/s: its CPU use and the X
 # server's over cpu_seconds, from two seconds after the window appears.
-# Then with SDL's software renderer instead of its default (OpenGL, which
-# on Xvfb is Mesa's software rasteriser), to show where the time goes.
-for run in ringdemo: seascape: ringdemo:software seascape:software; do
+# Presenting on the CPU (what the host picks by itself with no GPU, as on
+# Xvfb), then forced through SDL's renderer: its default (OpenGL, which on
+# Xvfb is Mesa's software rasteriser) and its software renderer.
+for run in ringdemo:cpu seascape:cpu ringdemo:gpu seascape:gpu ringdemo:gpu/software \
+  seascape:gpu/software; do
   program="${run%%:*}"
-  renderer="${run#*:}"
-  echo "perf: $program in a window for ${cpu_seconds}s (renderer: ${renderer:-default})" >&2
+  way="${run#*:}"
+  renderer=""
+  [[ "$way" != */* ]] || renderer="${way#*/}"
+  echo "perf: $program in a window for ${cpu_seconds}s (presenting: $way)" >&2
+  export MODE13_PRESENT="${way%%/*}"
   if [ -n "$renderer" ]; then export SDL_RENDER_DRIVER="$renderer"; else unset SDL_RENDER_DRIVER; fi
   "$build/$program/$program" 2>/dev/null &
   pid=$!
@@ -73,10 +78,9 @@ for run in ringdemo: seascape: ringdemo:software seascape:software; do
   t1="$(date +%s.%N)"
   kill -TERM "$pid"
   wait "$pid" || true
-  echo "$program ${renderer:-default} $((p1 - p0)) $((x1 - x0)) $t0 $t1 $(getconf CLK_TCK)" \
-    >>"$work/cpu.txt"
+  echo "$program $way $((p1 - p0)) $((x1 - x0)) $t0 $t1 $(getconf CLK_TCK)" >>"$work/cpu.txt"
 done
-unset SDL_RENDER_DRIVER
+unset SDL_RENDER_DRIVER MODE13_PRESENT
 
 # Start-up: process start to the first presented frame, several runs.
 for program in ringdemo seascape; do
@@ -152,6 +156,19 @@ ours, theirs = ns(plat["BM_FrameToArgb"]), ns(plat["BM_SdlBlitIndex8ToArgb"])
 w(f"| `frame_to_argb` | {ours/1000:.1f} µs | {64000/ours:.2f} G | 1.00 |")
 w(f"| SDL paletted blit | {theirs/1000:.1f} µs | {64000/theirs:.2f} G | {theirs/ours:.2f} |")
 w("")
+w("Those pixels scaled to a window without a GPU (`SharpScaler`: the integer nearest-neighbour")
+w("upscale and the linear fit in one pass, blending only at the seams):")
+w("")
+w("| Window picture | Time per frame | Output pixels per second | Real time at 70 frames/s |")
+w("|---|---:|---:|---:|")
+for size in ("1280/960", "1920/1440"):
+    b = plat.get(f"BM_SharpScale/{size}")
+    if b is None:
+        continue
+    t = ns(b)
+    width, height = map(int, size.split("/"))
+    w(f"| {width} × {height} | {t/1000:.0f} µs | {width*height/t:.2f} G | {70*t/1e9*100:.1f} % of a core |")
+w("")
 w("## Raster operations beside memcpy and memset")
 w("")
 w("Each operation on as many bytes as the C library call beside it; `bench/raster_bench`.")
@@ -181,25 +198,32 @@ for op, nbytes, ref in pairs:
 w("")
 w("## In a window at 70 frames/s (Xvfb)")
 w("")
-w(f"Each program's own binary in its default window (1280 × 960) on Xvfb 1920 × 1080 × 24,")
-w(f"presenting through SDL's renderer; utime + stime from `/proc/PID/stat` over {cpu_seconds} s,")
-w("from 2 s after the window appears, for the program (all its threads) and for the X server.")
+w(f"Each program's own binary in its default window (1280 × 960) on Xvfb 1920 × 1080 × 24;")
+w(f"utime + stime from `/proc/PID/stat` over {cpu_seconds} s, from 2 s after the window appears,")
+w("for the program (all its threads) and for the X server. Xvfb has no GPU, so the host")
+w("scales on the CPU by itself (first rows); `MODE13_PRESENT=gpu` forces SDL's renderer.")
 w("")
-w("| Program | SDL renderer | Program CPU | CPU per frame at 70 frames/s | X server CPU |")
+w("| Program | Presenting | Program CPU | CPU per frame at 70 frames/s | X server CPU |")
 w("|---|---|---:|---:|---:|")
+ways = {
+    "cpu": "CPU scaling, window surface (the host's choice here)",
+    "gpu": "SDL's renderer: OpenGL (Mesa, software)",
+    "gpu/software": "SDL's renderer: software",
+}
 for line in open(f"{work}/cpu.txt"):
-    name, renderer, p, x, t0, t1, hz = line.split()[:7]
+    name, way, p, x, t0, t1, hz = line.split()[:7]
     secs = float(t1) - float(t0)
     share = int(p) / int(hz) / secs
-    shown = "default (OpenGL: Mesa, software)" if renderer == "default" else renderer
-    w(f"| {name} | {shown} | {share*100:.0f} % of a core | {share/70*1000:.1f} ms | {int(x)/int(hz)/secs*100:.0f} % of a core |")
+    w(f"| {name} | {ways.get(way, way)} | {share*100:.0f} % of a core | {share/70*1000:.2f} ms | {int(x)/int(hz)/secs*100:.0f} % of a core |")
 w("")
-w("Nearly all of it is the host's presenting, not the programs: a frame of either costs")
-w("under 0.1 % of a core at 70 frames/s (above) and `frame_to_argb` about 0.2 %. The rest")
-w("is SDL's renderer, the two-step scaling to 1280 × 960 and the hand-over to the X")
-w("server, seventy times a second; with no GPU here it all runs on the CPU, on many")
-w("threads, and the cost follows the frame rate (`mode13 run --fps N`). A GPU would take")
-w("the scaling off the CPU; that is not measured here.")
+w("The programs' own frames cost under 0.1 % of a core at 70 frames/s (above) and")
+w("`frame_to_argb` about 0.2 %; the rest is presenting. On the CPU path that is the")
+w("scaling (the table above), the black bars and the hand-over of the picture to the X")
+w("server (shared memory, not an OpenGL texture). Through SDL's renderer without a GPU,")
+w("Mesa's rasteriser does the two-step scaling on many threads at many times the cost;")
+w("SDL's software renderer (whose window also goes to the X server directly) sits between.")
+w("All of it follows the frame rate (`mode13 run --fps N`). A real GPU takes the scaling off")
+w("the CPU; that is not measured here.")
 w("")
 w("## Start-up to the first presented frame")
 w("")
