@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgif-dev libcli11-dev
           googletest libgtest-dev libgmock-dev libbenchmark-dev
-          xvfb xdotool openbox wmctrl x11-utils x11-apps
+          xvfb xdotool openbox wmctrl x11-utils x11-apps python3
           clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
