@@ -128,26 +128,10 @@ void put_bit_row(std::uint8_t* screen, const std::uint8_t* bits, int first, int 
   }
 }
 
-}  // namespace
-
-void gr_put_image(std::span<const std::uint8_t> image, std::int16_t x, std::int16_t y,
-                  std::int16_t width, std::int16_t height) {
-  gr_prepare();
-  const int w = width, h = height;
-  if (!sizes_valid(image.size(), w, h, w)) return;
-  Visible v{};
-  if (choose_path(x, y, w, h, v) == Path::Nothing) return;
-  const auto count = static_cast<std::size_t>(v.end_column - v.first_column);
-  std::uint8_t* screen = detail::frame();
-  std::ptrdiff_t row = offset_at(x, y, h, v.first_row, v.first_column);
-  for (int k = v.first_row; k < v.end_row; ++k, row += next_stored_row) {
-    const std::uint8_t* source = image.data() + static_cast<std::size_t>(k) * w + v.first_column;
-    copy_row(screen + row, source, count);
-  }
-}
-
-void gr_put_image_transparent(std::span<const std::uint8_t> image, std::int16_t x, std::int16_t y,
-                              std::int16_t width, std::int16_t height) {
+// Both image puts: the visible rows of the picture, each handed to copy.
+template <typename RowCopy>
+void put_visible_rows(std::span<const std::uint8_t> image, std::int16_t x, std::int16_t y,
+                      std::int16_t width, std::int16_t height, RowCopy copy) {
   gr_prepare();
   const int w = width, h = height;
   if (!sizes_valid(image.size(), w, h, w)) return;
@@ -158,8 +142,26 @@ void gr_put_image_transparent(std::span<const std::uint8_t> image, std::int16_t 
   std::ptrdiff_t row = offset_at(x, y, h, v.first_row, v.first_column);
   for (int k = v.first_row; k < v.end_row; ++k, row += next_stored_row) {
     const std::uint8_t* source = image.data() + static_cast<std::size_t>(k) * w + v.first_column;
-    copy_nonzero(screen + row, source, count);
+    copy(screen + row, source, count);
   }
+}
+
+}  // namespace
+
+void gr_put_image(std::span<const std::uint8_t> image, std::int16_t x, std::int16_t y,
+                  std::int16_t width, std::int16_t height) {
+  put_visible_rows(image, x, y, width, height,
+                   [](std::uint8_t* screen, const std::uint8_t* source, int count) {
+                     copy_row(screen, source, static_cast<std::size_t>(count));
+                   });
+}
+
+void gr_put_image_transparent(std::span<const std::uint8_t> image, std::int16_t x, std::int16_t y,
+                              std::int16_t width, std::int16_t height) {
+  put_visible_rows(image, x, y, width, height,
+                   [](std::uint8_t* screen, const std::uint8_t* source, int count) {
+                     copy_nonzero(screen, source, count);
+                   });
 }
 
 void gr_put_bits(std::span<const std::uint8_t> bitmap, std::int16_t x, std::int16_t y,
