@@ -28,21 +28,6 @@ start_ringdemo() {
   xdotool windowfocus --sync "$window" || fail "cannot focus the ringdemo window"
 }
 
-# Pixels of the window that are not black: the rings are being shown.
-lit_fraction() {
-  command -v xwd >/dev/null && command -v python3 >/dev/null || { echo skip; return; }
-  xwd -silent -id "$1" | python3 -c '
-import struct, sys
-d = sys.stdin.buffer.read()
-h = struct.unpack(">25I", d[:100])
-size, width, height, bpp, bpl, ncolors = h[0], h[4], h[5], h[11], h[12], h[19]
-px = d[size + 12 * ncolors:]
-step = bpp // 8
-lit = sum(1 for y in range(0, height, 8) for x in range(0, width, 8)
-          if any(px[y * bpl + x * step + i] for i in range(3)))
-print(lit / (((height + 7) // 8) * ((width + 7) // 8)))'
-}
-
 # 1. Keys other than Esc re-roll the palette; closing the window ends the
 # program normally with the credit line.
 start_ringdemo "$work/stderr"

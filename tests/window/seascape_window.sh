@@ -33,21 +33,6 @@ expect_clean_end() {
   [ ! -s "$work/stderr" ] || fail "seascape wrote to stderr: $(cat "$work/stderr")"
 }
 
-# Fraction of sampled window pixels that are not black (the water is not).
-lit_fraction() {
-  command -v xwd >/dev/null && command -v python3 >/dev/null || { echo skip; return; }
-  xwd -silent -id "$1" | python3 -c '
-import struct, sys
-d = sys.stdin.buffer.read()
-h = struct.unpack(">25I", d[:100])
-size, width, height, bpp, bpl, ncolors = h[0], h[4], h[5], h[11], h[12], h[19]
-px = d[size + 12 * ncolors:]
-step = bpp // 8
-lit = sum(1 for y in range(0, height, 8) for x in range(0, width, 8)
-          if any(px[y * bpl + x * step + i] for i in range(3)))
-print(lit / (((height + 7) // 8) * ((width + 7) // 8)))'
-}
-
 # 1. The scene shows, and any key ends it with status 0. A loaded machine
 # may take a while for the first frame, so the look is retried.
 start_seascape

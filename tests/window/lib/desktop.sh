@@ -53,3 +53,19 @@ ringdemo_credit_line() {
   grep -A1 'credit_line =' "$source_dir/ringdemo/program.hpp" | grep -o '"[^"]*"' |
     sed -e 's/^"//' -e 's/\\n"$//' -e 's/"$//'
 }
+
+# Fraction of sampled pixels of window $1 that are not black; "skip" when
+# xwd or python3 is missing.
+lit_fraction() {
+  command -v xwd >/dev/null && command -v python3 >/dev/null || { echo skip; return; }
+  xwd -silent -id "$1" | python3 -c '
+import struct, sys
+d = sys.stdin.buffer.read()
+h = struct.unpack(">25I", d[:100])
+size, width, height, bpp, bpl, ncolors = h[0], h[4], h[5], h[11], h[12], h[19]
+px = d[size + 12 * ncolors:]
+step = bpp // 8
+lit = sum(1 for y in range(0, height, 8) for x in range(0, width, 8)
+          if any(px[y * bpl + x * step + i] for i in range(3)))
+print(lit / (((height + 7) // 8) * ((width + 7) // 8)))'
+}
