@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/video.hpp"
+#include "pc/video.hpp"
 #include "raster/fills.hpp"
 #include "raster/images.hpp"
 #include "raster/lines.hpp"
@@ -97,7 +97,7 @@ BENCHMARK(BM_FillScreen)->Name("gr_fill_rect/full_screen");
 void BM_Memcpy(benchmark::State& state) {
   const auto n = static_cast<std::size_t>(state.range(0));
   const std::vector<std::uint8_t> source(n, 9);
-  std::uint8_t* screen = platform::video_memory().data();
+  std::uint8_t* screen = pc::video_memory().data();
   for (auto _ : state) {
     std::memcpy(screen + 1000, source.data(), n);
     benchmark::ClobberMemory();
@@ -108,7 +108,7 @@ BENCHMARK(BM_Memcpy)->Name("memcpy")->ArgName("bytes")->Arg(9)->Arg(144)->Arg(13
 
 void BM_Memset(benchmark::State& state) {
   const auto n = static_cast<std::size_t>(state.range(0));
-  std::uint8_t* screen = platform::video_memory().data();
+  std::uint8_t* screen = pc::video_memory().data();
   for (auto _ : state) {
     std::memset(screen, 7, n);
     benchmark::ClobberMemory();

@@ -1,20 +1,21 @@
 // One ringdemo frame: the keyboard poll and sixteen circles, headless.
 #include <benchmark/benchmark.h>
 
-#include "platform/clock.hpp"
-#include "platform/display.hpp"
-#include "platform/machine.hpp"
+#include "hosts/headless/headless_display.hpp"
+#include "pc/clock.hpp"
+#include "pc/host/display.hpp"
+#include "pc/host/machine.hpp"
 #include "ringdemo/program.hpp"
 #include "ringdemo/rasteriser.hpp"
 
 namespace {
 
 void BM_RingdemoFrame(benchmark::State& state) {
-  platform::reset_machine();
-  platform::HeadlessDisplay display;
-  platform::install_display(&display);
-  platform::set_fixed_clock(0);
-  const platform::Program& ringdemo = ringdemo::program();
+  pc::reset_machine();
+  hosts::HeadlessDisplay display;
+  pc::install_display(&display);
+  pc::set_fixed_clock(0);
+  const pc::Program& ringdemo = ringdemo::program();
   if (ringdemo.start()) {
     state.SkipWithError("ringdemo did not start");
     return;
@@ -23,12 +24,12 @@ void BM_RingdemoFrame(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(ringdemo.frame());
   state.counters["frames/s"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  platform::install_display(nullptr);
+  pc::install_display(nullptr);
 }
 BENCHMARK(BM_RingdemoFrame);
 
 void BM_RingCircleRadius16(benchmark::State& state) {
-  platform::reset_machine();
+  pc::reset_machine();
   std::int16_t colour = 0;
   for (auto _ : state) {
     ringdemo::ring_draw_circle(160, 100, 16, colour);

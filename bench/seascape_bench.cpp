@@ -1,23 +1,24 @@
 // seascape headless: one frame of the running scene, and the whole set-up.
 #include <benchmark/benchmark.h>
 
-#include "platform/clock.hpp"
-#include "platform/display.hpp"
-#include "platform/machine.hpp"
+#include "hosts/headless/headless_display.hpp"
+#include "pc/clock.hpp"
+#include "pc/host/display.hpp"
+#include "pc/host/machine.hpp"
 #include "seascape/program.hpp"
 
 namespace {
 
-void start_machine(platform::HeadlessDisplay& display) {
-  platform::reset_machine();
-  platform::install_display(&display);
-  platform::set_fixed_clock(platform::parse_clock("2024-12-25T13:45:00"));
+void start_machine(hosts::HeadlessDisplay& display) {
+  pc::reset_machine();
+  pc::install_display(&display);
+  pc::set_fixed_clock(pc::parse_clock("2024-12-25T13:45:00"));
 }
 
 void BM_SeascapeFrame(benchmark::State& state) {
-  platform::HeadlessDisplay display;
+  hosts::HeadlessDisplay display;
   start_machine(display);
-  const platform::Program& seascape = seascape::program();
+  const pc::Program& seascape = seascape::program();
   if (seascape.start()) {
     state.SkipWithError("seascape did not start");
     return;
@@ -27,16 +28,16 @@ void BM_SeascapeFrame(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(seascape.frame());
   state.counters["frames/s"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  platform::install_display(nullptr);
+  pc::install_display(nullptr);
 }
 BENCHMARK(BM_SeascapeFrame);
 
 void BM_SeascapeSetUp(benchmark::State& state) {
-  platform::HeadlessDisplay display;
+  hosts::HeadlessDisplay display;
   start_machine(display);
-  const platform::Program& seascape = seascape::program();
+  const pc::Program& seascape = seascape::program();
   for (auto _ : state) benchmark::DoNotOptimize(seascape.start());
-  platform::install_display(nullptr);
+  pc::install_display(nullptr);
 }
 BENCHMARK(BM_SeascapeSetUp);
 

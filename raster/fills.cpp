@@ -41,7 +41,7 @@ std::ptrdiff_t offset_of(int x, int y) {
 }
 
 // One row up is one row earlier in memory.
-constexpr std::ptrdiff_t row_up = -platform::screen_width;
+constexpr std::ptrdiff_t row_up = -pc::screen_width;
 
 void fill_rect(int x1, int y1, int x2, int y2) {
   gr_prepare();
@@ -52,7 +52,7 @@ void fill_rect(int x1, int y1, int x2, int y2) {
   if (detail::plain_stores()) {
     const std::uint8_t color = detail::color_byte();
     // Full-width rows lie back to back in memory: one block for them all.
-    if (a.width() == platform::screen_width) {
+    if (a.width() == pc::screen_width) {
       detail::fill_bytes(screen + offset_of(0, a.y2 - 1), color, w * a.height());
       return;
     }

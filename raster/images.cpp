@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "platform/video.hpp"
+#include "pc/video.hpp"
 #include "raster/internal.hpp"
 
 namespace raster {
@@ -45,7 +45,7 @@ std::ptrdiff_t offset_at(int x, int y, int h, int k, int c) {
 }
 
 // The next stored row is one display line further down in memory.
-constexpr std::ptrdiff_t next_stored_row = platform::screen_width;
+constexpr std::ptrdiff_t next_stored_row = pc::screen_width;
 
 // The path a put takes: the whole picture when it lies inside the window
 // (and the fast paths are allowed), else only its visible part.
@@ -195,19 +195,19 @@ void gr_get_image(std::span<std::uint8_t> destination, std::int16_t x, std::int1
   if (!sizes_valid(destination.size(), w, h, w)) return;
   // Only the on-screen columns are read; the rest of each row reads as 0.
   const int first = std::clamp(-x, 0, w);
-  const int end = std::clamp(platform::screen_width - x, first, w);
+  const int end = std::clamp(pc::screen_width - x, first, w);
   for (int k = 0; k < h; ++k) {
     std::uint8_t* row = destination.data() + static_cast<std::size_t>(k) * w;
     std::memset(row, 0, static_cast<std::size_t>(w));
     const int library_row = y + h - 1 - k;
-    if (library_row < 0 || library_row >= platform::screen_height || first == end) continue;
+    if (library_row < 0 || library_row >= pc::screen_height || first == end) continue;
     std::memcpy(row + first, detail::frame() + offset_at(x, y, h, k, first),
                 static_cast<std::size_t>(end - first));
   }
 }
 
 std::uint8_t gr_get_pixel(std::int16_t x, std::int16_t y) {
-  if (x < 0 || x >= platform::screen_width || y < 0 || y >= platform::screen_height) return 0;
+  if (x < 0 || x >= pc::screen_width || y < 0 || y >= pc::screen_height) return 0;
   return detail::frame()[detail::pixel_offset(x, y)];
 }
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/video.hpp"
+#include "pc/video.hpp"
 #include "raster/surface.hpp"
 
 namespace raster::detail {
@@ -35,10 +35,10 @@ struct Window {
 
 inline Window drawing_window() {
   const ClipWindow& c = gr_state.clip;
-  return {std::clamp<int>(c.x_min, 0, platform::screen_width),
-          std::clamp<int>(c.x_end, 0, platform::screen_width),
-          std::clamp<int>(c.y_min, 0, platform::screen_height),
-          std::clamp<int>(c.y_end, 0, platform::screen_height)};
+  return {std::clamp<int>(c.x_min, 0, pc::screen_width),
+          std::clamp<int>(c.x_end, 0, pc::screen_width),
+          std::clamp<int>(c.y_min, 0, pc::screen_height),
+          std::clamp<int>(c.y_end, 0, pc::screen_height)};
 }
 
 // --- Pixels --------------------------------------------------------------
@@ -49,7 +49,7 @@ inline std::size_t pixel_offset(int x, int y) {
          static_cast<std::size_t>(x);
 }
 
-inline std::uint8_t* frame() { return platform::video_memory().data(); }
+inline std::uint8_t* frame() { return pc::video_memory().data(); }
 
 // memset kept in another source file: where the compiler can bound the
 // length (a row is at most 320 bytes) it inlines a string instruction that

@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::uint16_t solid_style = 0xFFFF;
 constexpr std::uint16_t style_draw_bit = 0x8000;
-constexpr std::ptrdiff_t row_up = -platform::screen_width;  // y + 1 is one row earlier in memory
+constexpr std::ptrdiff_t row_up = -pc::screen_width;  // y + 1 is one row earlier in memory
 
 std::uint16_t rotate_left(std::uint16_t word) {
   return static_cast<std::uint16_t>((word << 1) | (word >> 15));

@@ -4,8 +4,8 @@
 #include <limits>
 #include <string_view>
 
-#include "platform/keyboard.hpp"
-#include "platform/mouse.hpp"
+#include "pc/keyboard.hpp"
+#include "pc/mouse.hpp"
 #include "raster/images.hpp"
 #include "raster/mouse_detail.hpp"
 
@@ -17,9 +17,9 @@ namespace detail {
 
 PointerState pointer{};
 
-bool pc_interrupt(std::uint8_t number, platform::MouseRegisters& registers) {
+bool pc_interrupt(std::uint8_t number, pc::MouseRegisters& registers) {
   if (number != gr_mouse_interrupt) return false;
-  platform::mouse_interrupt(registers);
+  pc::mouse_interrupt(registers);
   return true;
 }
 
@@ -134,7 +134,7 @@ const std::array<std::uint8_t, 128> gr_key_translation = make_key_translation();
 
 void gr_call_interrupt(std::uint8_t number) {
   IntRegs& block = gr_int_regs;
-  platform::MouseRegisters r;
+  pc::MouseRegisters r;
   r.ax = block.ax;
   r.bx = block.bx;
   r.cx = block.cx;
@@ -156,7 +156,7 @@ void gr_call_interrupt(std::uint8_t number) {
            r.ds};
 }
 
-std::uint16_t gr_mouse_reset() { return driver_call(platform::mouse_reset); }
+std::uint16_t gr_mouse_reset() { return driver_call(pc::mouse_reset); }
 
 std::uint16_t gr_mouse_init() {
   const std::uint16_t status = gr_mouse_reset();
@@ -167,7 +167,7 @@ std::uint16_t gr_mouse_init() {
 }
 
 void gr_mouse_status(std::int16_t& x, std::int16_t& y, std::int16_t& buttons) {
-  driver_call(platform::mouse_get_status);
+  driver_call(pc::mouse_get_status);
   x = static_cast<std::int16_t>(gr_int_regs.cx >> 3);
   y = static_cast<std::int16_t>(top_row - (gr_int_regs.dx >> 3));
   buttons = static_cast<std::int16_t>(gr_int_regs.bx);
@@ -175,19 +175,19 @@ void gr_mouse_status(std::int16_t& x, std::int16_t& y, std::int16_t& buttons) {
 }
 
 void gr_mouse_set_position(std::int16_t x, std::int16_t y) {
-  driver_call(platform::mouse_set_position, to_units(x), to_units(top_row - y));
+  driver_call(pc::mouse_set_position, to_units(x), to_units(top_row - y));
 }
 
 void gr_mouse_x_range(std::int16_t minimum, std::int16_t maximum) {
-  driver_call(platform::mouse_x_range, to_units(minimum), to_units(maximum));
+  driver_call(pc::mouse_x_range, to_units(minimum), to_units(maximum));
 }
 
 void gr_mouse_y_range(std::int16_t minimum, std::int16_t maximum) {
-  driver_call(platform::mouse_y_range, to_units(minimum), to_units(maximum));
+  driver_call(pc::mouse_y_range, to_units(minimum), to_units(maximum));
 }
 
 void gr_mouse_ratio(std::int16_t horizontal, std::int16_t vertical) {
-  driver_call(platform::mouse_set_ratio, static_cast<std::uint16_t>(horizontal),
+  driver_call(pc::mouse_set_ratio, static_cast<std::uint16_t>(horizontal),
               static_cast<std::uint16_t>(vertical));
 }
 
@@ -239,14 +239,14 @@ void gr_pointer_move(std::int16_t x, std::int16_t y) {
   gr_pointer_show();
 }
 
-std::int16_t gr_alt_down() { return platform::shift_flags() & platform::shift_alt; }
+std::int16_t gr_alt_down() { return pc::shift_flags() & pc::shift_alt; }
 
 std::int16_t gr_poll_key_extended() {
-  const platform::ConsoleInput first = platform::direct_console_input();
+  const pc::ConsoleInput first = pc::direct_console_input();
   if (!first.waiting) return 0;
   if (first.character != 0) return first.character;
   // An extended key: its scan code follows.
-  const platform::ConsoleInput scan = platform::direct_console_input();
+  const pc::ConsoleInput scan = pc::direct_console_input();
   return gr_key_translation[scan.character & 0x7F];
 }
 

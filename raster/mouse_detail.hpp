@@ -5,15 +5,15 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/mouse.hpp"
+#include "pc/mouse.hpp"
 
 namespace raster::detail {
 
 // The software interrupt behind gr_call_interrupt, replaceable by tests: it
 // gets the loaded registers and answers whether a service took the call.
-using InterruptService = bool (*)(std::uint8_t number, platform::MouseRegisters& registers);
+using InterruptService = bool (*)(std::uint8_t number, pc::MouseRegisters& registers);
 extern InterruptService interrupt_service;
-bool pc_interrupt(std::uint8_t number, platform::MouseRegisters& registers);  // the default
+bool pc_interrupt(std::uint8_t number, pc::MouseRegisters& registers);  // the default
 
 // What DS holds in the program itself (IntRegs::ds of 0xFFFF keeps it).
 inline constexpr std::uint16_t program_data_segment = 0x1000;

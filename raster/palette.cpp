@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/video.hpp"
+#include "pc/video.hpp"
 #include "raster/internal.hpp"
 
 namespace raster {
@@ -61,7 +61,7 @@ std::int16_t pick(Level level, const ShadeLevels& s) {
 PaletteTable pal_shadow{};
 
 namespace detail {
-DacBlockLoad dac_block_load = platform::dac_set_block;
+DacBlockLoad dac_block_load = pc::dac_set_block;
 }  // namespace detail
 
 void pal_set_entry(std::int16_t index, std::int16_t red, std::int16_t green, std::int16_t blue) {
@@ -120,9 +120,9 @@ void pal_build_ramps() {
 void pal_dac_set_register(std::int16_t reg, std::int16_t red, std::int16_t green,
                           std::int16_t blue) {
   if (!valid_index(reg)) return;
-  platform::dac_set_register(static_cast<std::uint16_t>(reg), static_cast<std::uint8_t>(red & 0xFF),
-                             static_cast<std::uint8_t>(green & 0xFF),
-                             static_cast<std::uint8_t>(blue & 0xFF));
+  pc::dac_set_register(static_cast<std::uint16_t>(reg), static_cast<std::uint8_t>(red & 0xFF),
+                       static_cast<std::uint8_t>(green & 0xFF),
+                       static_cast<std::uint8_t>(blue & 0xFF));
 }
 
 void pal_dac_set_block(std::span<const std::uint8_t> table, std::int16_t first,

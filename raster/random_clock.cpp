@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "platform/clock.hpp"
-#include "platform/keyboard.hpp"
+#include "pc/clock.hpp"
+#include "pc/keyboard.hpp"
 
 namespace raster {
 namespace {
@@ -79,20 +79,20 @@ double rnd_fraction() { return static_cast<double>(rnd_next()) / 32767.0; }
 
 void clk_time_text(std::span<char> buffer) {
   if (buffer.size() < clock_text_size) return;
-  const platform::TimeOfDay t = platform::dos_time();
+  const pc::TimeOfDay t = pc::dos_time();
   write_clock_text(buffer, t.hour, t.minute, t.second, ':');
 }
 
 void clk_date_text(std::span<char> buffer) {
   if (buffer.size() < clock_text_size) return;
-  const platform::Date d = platform::dos_date();
+  const pc::Date d = pc::dos_date();
   write_clock_text(buffer, d.month, d.day, d.year % 100u, '-');
 }
 
 std::int16_t gr_poll_key() {
   // The "nothing waiting" flag is not consulted: a waiting zero byte (the
   // first half of an extended key) reads as no key.
-  return platform::direct_console_input().character;
+  return pc::direct_console_input().character;
 }
 
 }  // namespace raster

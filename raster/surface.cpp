@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/video.hpp"
+#include "pc/video.hpp"
 #include "raster/internal.hpp"
 #include "raster/mouse_detail.hpp"
 #include "raster/palette.hpp"
@@ -15,15 +15,15 @@ namespace {
 // Row 0 is the bottom line of the display, which is the last line in memory.
 constexpr std::array<std::uint16_t, 200> make_row_offsets() {
   std::array<std::uint16_t, 200> table{};
-  for (int y = 0; y < platform::screen_height; ++y) {
+  for (int y = 0; y < pc::screen_height; ++y) {
     table[static_cast<std::size_t>(y)] =
-        static_cast<std::uint16_t>((platform::screen_height - 1 - y) * platform::screen_width);
+        static_cast<std::uint16_t>((pc::screen_height - 1 - y) * pc::screen_width);
   }
   return table;
 }
 
 bool in_retrace() {
-  return (platform::port_in(platform::port_input_status) & platform::status_vertical_retrace) != 0;
+  return (pc::port_in(pc::port_input_status) & pc::status_vertical_retrace) != 0;
 }
 
 }  // namespace
@@ -41,16 +41,14 @@ void fill_bytes(std::uint8_t* at, std::uint8_t value, std::size_t count) {
 }  // namespace detail
 
 void gr_set_mode() {
-  gr_saved_mode = platform::get_video_mode() & 0xFF;
+  gr_saved_mode = pc::get_video_mode() & 0xFF;
   // Bit 7 clear: the BIOS clears video memory as it enters the mode.
-  platform::set_video_mode(platform::mode_vga_320x200);
+  pc::set_video_mode(pc::mode_vga_320x200);
 }
 
-void gr_restore_mode() {
-  platform::set_video_mode(static_cast<std::uint8_t>(gr_saved_mode & 0xFF));
-}
+void gr_restore_mode() { pc::set_video_mode(static_cast<std::uint8_t>(gr_saved_mode & 0xFF)); }
 
-void gr_set_text_mode() { platform::set_video_mode(platform::mode_text_80x25_grey); }
+void gr_set_text_mode() { pc::set_video_mode(pc::mode_text_80x25_grey); }
 
 void gr_wait_retrace() {
   // Let a retrace already in progress end, so the return marks a fresh one.
@@ -66,10 +64,10 @@ void gr_wait_retraces(std::uint16_t n) {
 
 void gr_set_clip(std::int16_t x_min, std::int16_t y_min, std::int16_t x_end, std::int16_t y_end) {
   auto clamp_x = [](std::int16_t v) {
-    return static_cast<std::int16_t>(std::clamp<int>(v, 0, platform::screen_width));
+    return static_cast<std::int16_t>(std::clamp<int>(v, 0, pc::screen_width));
   };
   auto clamp_y = [](std::int16_t v) {
-    return static_cast<std::int16_t>(std::clamp<int>(v, 0, platform::screen_height));
+    return static_cast<std::int16_t>(std::clamp<int>(v, 0, pc::screen_height));
   };
   gr_state.clip = {clamp_x(x_min), clamp_x(x_end), clamp_y(y_min), clamp_y(y_end)};
 }
@@ -79,7 +77,7 @@ void gr_set_pattern(std::span<const std::uint8_t, 8> pattern) {
 }
 
 void gr_clear(std::int16_t color) {
-  auto& screen = platform::video_memory();
+  auto& screen = pc::video_memory();
   std::memset(screen.data(), color & 0xFF, screen.size());
 }
 
@@ -91,8 +89,8 @@ void gr_prepare() {
 }
 
 void gr_write_pixel(std::uint16_t offset) {
-  if (offset >= platform::frame_buffer_size) return;
-  detail::combine_pixel(platform::video_memory()[offset]);
+  if (offset >= pc::frame_buffer_size) return;
+  detail::combine_pixel(pc::video_memory()[offset]);
 }
 
 void gr_reset_library() {

@@ -1,4 +1,6 @@
-#include "platform/window.hpp"
+#include "pc/entry.hpp"
 #include "rastertour/program.hpp"
 
-int main() { return platform::run_in_window(rastertour::program()); }
+int main(int argc, char** argv) {
+  return pc::run_program_binary(rastertour::program(), argc, argv);
+}

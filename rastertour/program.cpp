@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "platform/console.hpp"
-#include "platform/video.hpp"
+#include "pc/console.hpp"
+#include "pc/video.hpp"
 #include "raster/surface.hpp"
 #include "rastertour/tour.hpp"
 
@@ -17,9 +17,9 @@ std::optional<int> start() {
   raster::gr_reset_library();
   raster::gr_set_mode();
   // Without any display nobody could see the tour or end it with a key.
-  if (!platform::display_is_open()) {
+  if (!pc::display_is_open()) {
     raster::gr_restore_mode();
-    platform::write_standard_error(no_display_message);
+    pc::write_standard_error(no_display_message);
     return 1;
   }
   tour_start(tour);
@@ -35,8 +35,8 @@ int finish() {
 
 }  // namespace
 
-const platform::Program& program() {
-  static const platform::Program rastertour{
+const pc::Program& program() {
+  static const pc::Program rastertour{
       "rastertour",
       "a tour of the raster library: lines, fills, write modes, images, fonts and a pointer to "
       "draw with; 1-6 or Tab switch panels, Esc quits",

@@ -3,12 +3,12 @@
 
 #include <string_view>
 
-#include "platform/program.hpp"
+#include "pc/program.hpp"
 
 namespace rastertour {
 
 inline constexpr std::string_view no_display_message = "rastertour: no display is available\n";
 
-const platform::Program& program();
+const pc::Program& program();
 
 }  // namespace rastertour

@@ -1,4 +1,4 @@
-#include "platform/window.hpp"
+#include "pc/entry.hpp"
 #include "ringdemo/program.hpp"
 
-int main() { return platform::run_in_window(ringdemo::program()); }
+int main(int argc, char** argv) { return pc::run_program_binary(ringdemo::program(), argc, argv); }

@@ -2,13 +2,13 @@
 
 #include <cstdint>
 
-#include "platform/video.hpp"
+#include "pc/video.hpp"
 #include "ringdemo/rings.hpp"
 
 namespace ringdemo {
 
 void ring_random_palette() {
-  platform::port_out(platform::port_dac_write_index, 0);
+  pc::port_out(pc::port_dac_write_index, 0);
   std::uint8_t red = 0, green = 0, blue = 0;
   for (int i = 0; i < 256; ++i) {
     if (i % 16 == 0) {
@@ -16,9 +16,9 @@ void ring_random_palette() {
       green = static_cast<std::uint8_t>(ring_rand() & 31);
       blue = static_cast<std::uint8_t>(ring_rand() & 31);
     }
-    platform::port_out(platform::port_dac_data, red);
-    platform::port_out(platform::port_dac_data, green);
-    platform::port_out(platform::port_dac_data, blue);
+    pc::port_out(pc::port_dac_data, red);
+    pc::port_out(pc::port_dac_data, green);
+    pc::port_out(pc::port_dac_data, blue);
     red = static_cast<std::uint8_t>(red + 2);
     green = static_cast<std::uint8_t>(green + 2);
     blue = static_cast<std::uint8_t>(blue + 2);

@@ -2,10 +2,10 @@
 
 #include <optional>
 
-#include "platform/clock.hpp"
-#include "platform/console.hpp"
-#include "platform/keyboard.hpp"
-#include "platform/video.hpp"
+#include "pc/clock.hpp"
+#include "pc/console.hpp"
+#include "pc/keyboard.hpp"
+#include "pc/video.hpp"
 #include "ringdemo/palette.hpp"
 #include "ringdemo/rasteriser.hpp"
 #include "ringdemo/rings.hpp"
@@ -15,20 +15,20 @@ namespace {
 
 std::optional<int> start() {
   ring_reset_table();
-  if (!platform::enter_mode13()) {
-    platform::write_standard_error(no_vga_message);
+  if (!pc::enter_mode13()) {
+    pc::write_standard_error(no_vga_message);
     return 255;
   }
-  ring_srand(static_cast<std::uint16_t>(platform::calendar_seconds() & 0xFFFF));
+  ring_srand(static_cast<std::uint16_t>(pc::calendar_seconds() & 0xFFFF));
   ring_random_palette();
   for (std::int16_t i = 0; i < ring_count; ++i) ring_place(i);
   return std::nullopt;
 }
 
 bool frame() {
-  if (platform::key_waiting()) {
-    const std::uint16_t key = platform::read_key();
-    if ((key >> 8) == platform::scan_escape) return false;
+  if (pc::key_waiting()) {
+    const std::uint16_t key = pc::read_key();
+    if ((key >> 8) == pc::scan_escape) return false;
     ring_random_palette();
   }
   for (std::int16_t i = 0; i < ring_count; ++i) {
@@ -41,14 +41,14 @@ bool frame() {
 }
 
 int finish() {
-  platform::restore_startup_display();
-  return platform::write_standard_error(credit_line) ? 0 : 255;
+  pc::restore_startup_display();
+  return pc::write_standard_error(credit_line) ? 0 : 255;
 }
 
 }  // namespace
 
-const platform::Program& program() {
-  static const platform::Program ringdemo{
+const pc::Program& program() {
+  static const pc::Program ringdemo{
       "ringdemo", "sixteen growing rings of colour bands; any key re-rolls the palette, Esc quits",
       start, frame, finish};
   return ringdemo;

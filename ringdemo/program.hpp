@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "platform/program.hpp"
+#include "pc/program.hpp"
 
 namespace ringdemo {
 
@@ -11,6 +11,6 @@ inline constexpr std::string_view no_vga_message = "VGA Required!\n";
 inline constexpr std::string_view credit_line =
     "ringdemo: sixteen rings grown one pixel a frame, redrawn for today's machines.\n";
 
-const platform::Program& program();
+const pc::Program& program();
 
 }  // namespace ringdemo

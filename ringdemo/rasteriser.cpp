@@ -1,6 +1,6 @@
 #include "ringdemo/rasteriser.hpp"
 
-#include "platform/video.hpp"
+#include "pc/video.hpp"
 
 namespace ringdemo {
 namespace {
@@ -11,12 +11,12 @@ constexpr int max_ring_radius = 16;
 inline int pixel_offset(int x, int y) { return (y << 8) + (y << 6) + x; }
 
 inline void store(int x, int y, std::int16_t c) {
-  platform::video_memory()[static_cast<std::size_t>(pixel_offset(x, y))] =
+  pc::video_memory()[static_cast<std::size_t>(pixel_offset(x, y))] =
       static_cast<std::uint8_t>(c & 0xFF);
 }
 
 inline int load(int x, int y) {
-  return platform::video_memory()[static_cast<std::size_t>(pixel_offset(x, y))];
+  return pc::video_memory()[static_cast<std::size_t>(pixel_offset(x, y))];
 }
 
 bool centre_in_range(int cx, int cy) { return cx >= 16 && cx <= 303 && cy >= 16 && cy <= 183; }

@@ -17,7 +17,7 @@ done
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMODE13_BENCHMARKS=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" --target ringdemo seascape mode13 \
-  ringdemo_bench seascape_bench platform_bench raster_bench >/dev/null
+  ringdemo_bench seascape_bench hosts_bench raster_bench >/dev/null
 
 work="$(mktemp -d)"
 pids=()
@@ -30,7 +30,7 @@ cleanup() {
 trap cleanup EXIT
 
 # --- Benchmarks: the median of five repetitions of each ---------------------
-for area in ringdemo seascape platform raster; do
+for area in ringdemo seascape hosts raster; do
   echo "perf: ${area}_bench" >&2
   "$build/bench/${area}_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
     --benchmark_format=json >"$work/$area.json" 2>/dev/null
@@ -119,7 +119,7 @@ def ns(b):
     scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[b["time_unit"]]
     return b["real_time"] * scale
 
-ring, sea, plat, rast = (medians(a) for a in ("ringdemo", "seascape", "platform", "raster"))
+ring, sea, plat, rast = (medians(a) for a in ("ringdemo", "seascape", "hosts", "raster"))
 lines = []
 w = lines.append
 w("# Performance")
@@ -148,7 +148,7 @@ w("## Presenting one frame")
 w("")
 w("The 64,000-byte frame buffer through the colour table to 32-bit pixels, beside")
 w("SDL's own conversion of an 8-bit paletted surface (palette set from the DAC, then")
-w("`SDL_BlitSurface` to ARGB8888) in the same run; `bench/platform_bench`.")
+w("`SDL_BlitSurface` to ARGB8888) in the same run; `bench/hosts_bench`.")
 w("")
 w("| Conversion | Time per frame | Pixels per second | Relative |")
 w("|---|---:|---:|---:|")

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "platform/console.hpp"
-#include "platform/video.hpp"
+#include "pc/console.hpp"
+#include "pc/video.hpp"
 #include "raster/palette.hpp"
 #include "raster/random_clock.hpp"
 #include "raster/surface.hpp"
@@ -29,9 +29,9 @@ std::optional<int> start() {
   load_program_state();
   raster::gr_set_mode();
   // Without any display nobody could see the scene or end it with a key.
-  if (!platform::display_is_open()) {
+  if (!pc::display_is_open()) {
     raster::gr_restore_mode();
-    platform::write_standard_error(no_display_message);
+    pc::write_standard_error(no_display_message);
     return 1;
   }
   raster::rnd_seed_from_clock();
@@ -49,8 +49,8 @@ int finish() { return 0; }
 
 }  // namespace
 
-const platform::Program& program() {
-  static const platform::Program seascape{
+const pc::Program& program() {
+  static const pc::Program seascape{
       "seascape",
       "an underwater scene: weed, fish, bubbles, a submarine, and a boat and a biplane above; "
       "any key quits",

@@ -3,12 +3,12 @@
 
 #include <string_view>
 
-#include "platform/program.hpp"
+#include "pc/program.hpp"
 
 namespace seascape {
 
 inline constexpr std::string_view no_display_message = "seascape: no display is available\n";
 
-const platform::Program& program();
+const pc::Program& program();
 
 }  // namespace seascape

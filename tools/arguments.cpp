@@ -2,8 +2,8 @@
 
 #include <charconv>
 
-#include "platform/clock.hpp"
-#include "platform/keymap.hpp"
+#include "hosts/shared/keymap.hpp"
+#include "pc/clock.hpp"
 #include "tools/image_scale.hpp"
 
 namespace mode13 {
@@ -63,7 +63,7 @@ Parsed<KeyPress> parse_key_press(std::string_view text) {
   if (!frame.value) {
     return {std::nullopt, "key " + quoted(text) + ": " + frame.error + " (frames count from 1)"};
   }
-  const auto key_word = platform::key_word_from_name(name);
+  const auto key_word = hosts::key_word_from_name(name);
   if (!key_word) {
     return {std::nullopt, "key " + quoted(text) + ": unknown key name " + quoted(name) +
                               " (names such as a, 7, esc, space, enter, tab, backspace, f1..f12, "
@@ -75,7 +75,7 @@ Parsed<KeyPress> parse_key_press(std::string_view text) {
 
 Parsed<std::int64_t> parse_clock_text(std::string_view text) {
   const std::string copy(text);
-  if (const auto seconds = platform::parse_clock(copy.c_str())) return {*seconds, {}};
+  if (const auto seconds = pc::parse_clock(copy.c_str())) return {*seconds, {}};
   return {std::nullopt, "clock " + quoted(text) +
                             " is not a date and time YYYY-MM-DDTHH:MM:SS from 1970 on (UTC)"};
 }

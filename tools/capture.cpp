@@ -2,6 +2,6 @@
 
 namespace mode13 {
 
-Capture capture_screen() { return Capture{platform::video_memory(), platform::dac()}; }
+Capture capture_screen() { return Capture{pc::video_memory(), pc::dac()}; }
 
 }  // namespace mode13

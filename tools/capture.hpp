@@ -1,13 +1,13 @@
 // The screen as it stands at one moment: what the image writers turn into files.
 #pragma once
 
-#include "platform/video.hpp"
+#include "pc/video.hpp"
 
 namespace mode13 {
 
 struct Capture {
-  platform::FrameBuffer pixels{};  // colour indices, top line first
-  platform::DacPalette dac{};      // 6-bit intensities
+  pc::FrameBuffer pixels{};  // colour indices, top line first
+  pc::DacPalette dac{};      // 6-bit intensities
 };
 
 // The current video memory and colour table.

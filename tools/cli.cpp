@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/window.hpp"
+#include "hosts/window/window.hpp"
 #include "tools/arguments.hpp"
 #include "tools/image_scale.hpp"
 #include "tools/png_writer.hpp"
@@ -160,7 +160,7 @@ bool check_image_scale(const ImageScale& scale, std::ostream& err) {
 }
 
 int take_shot(const Arguments& args, std::ostream& err) {
-  const platform::Program& program = *find_program(args.program);
+  const pc::Program& program = *find_program(args.program);
   const ImageScale scale = scale_of(args);
   if (!check_image_scale(scale, err)) return exit_usage_error;
   ShotPlan plan;
@@ -181,7 +181,7 @@ int take_shot(const Arguments& args, std::ostream& err) {
 }
 
 int record(const Arguments& args, std::ostream& err, bool err_is_terminal) {
-  const platform::Program& program = *find_program(args.program);
+  const pc::Program& program = *find_program(args.program);
   RecordPlan plan;
   plan.frames = *parse_recording_length(args.frames).value;
   plan.every = *parse_every(args.every).value;
@@ -211,13 +211,13 @@ int record(const Arguments& args, std::ostream& err, bool err_is_terminal) {
 }
 
 int run_windowed(const Arguments& args) {
-  platform::WindowOptions options;
+  hosts::WindowOptions options;
   options.frames_per_second = *parse_fps(args.fps).value;
   options.fullscreen = args.fullscreen;
   options.square_pixels = args.square_pixels;
   options.report_startup = args.report_startup;
   options.clock = clock_of(args);
-  return platform::run_in_window(*find_program(args.program), options);
+  return hosts::run_in_window(*find_program(args.program), options);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 namespace mode13::gif {
 namespace {
 
-constexpr int width = platform::screen_width;
+constexpr int width = pc::screen_width;
 
 struct MapDeleter {
   void operator()(ColorMapObject* map) const { GifFreeMapObject(map); }
@@ -90,17 +90,17 @@ bool put_control_block(GifFileType* gif, const ImagePlan& plan, int delay_cs) {
 
 }  // namespace
 
-ColourLookup colour_lookup(const platform::DacPalette& dac) {
+ColourLookup colour_lookup(const pc::DacPalette& dac) {
   ColourLookup lookup{};
   for (std::size_t i = 0; i < dac.size(); ++i) {
-    lookup[i] = static_cast<std::uint32_t>(platform::dac_to_8bit(dac[i].red)) << 16 |
-                static_cast<std::uint32_t>(platform::dac_to_8bit(dac[i].green)) << 8 |
-                platform::dac_to_8bit(dac[i].blue);
+    lookup[i] = static_cast<std::uint32_t>(pc::dac_to_8bit(dac[i].red)) << 16 |
+                static_cast<std::uint32_t>(pc::dac_to_8bit(dac[i].green)) << 8 |
+                pc::dac_to_8bit(dac[i].blue);
   }
   return lookup;
 }
 
-ShownColours shown_colours(const platform::FrameBuffer& pixels, const ColourLookup& lookup) {
+ShownColours shown_colours(const pc::FrameBuffer& pixels, const ColourLookup& lookup) {
   ShownColours colours(pixels.size());
   std::transform(pixels.begin(), pixels.end(), colours.begin(),
                  [&](std::uint8_t index) { return lookup[index]; });
@@ -109,8 +109,8 @@ ShownColours shown_colours(const platform::FrameBuffer& pixels, const ColourLook
 
 Rect changed_rect(const ShownColours& before, const ShownColours& after) {
   int left = width, right = -1, top = -1, bottom = -1;
-  const std::size_t pixels = std::min({before.size(), after.size(), platform::frame_buffer_size});
-  for (int y = 0; y < platform::screen_height; ++y) {
+  const std::size_t pixels = std::min({before.size(), after.size(), pc::frame_buffer_size});
+  for (int y = 0; y < pc::screen_height; ++y) {
     const std::size_t row = static_cast<std::size_t>(y * width);
     if (row + width > pixels) break;
     const auto a = before.begin() + static_cast<std::ptrdiff_t>(row);
@@ -135,10 +135,10 @@ Rect clamped_to_screen(Rect rect) {
     return static_cast<int>(std::clamp(v, low, high));
   };
   const int left = clamp(rect.x, 0, width);
-  const int top = clamp(rect.y, 0, platform::screen_height);
+  const int top = clamp(rect.y, 0, pc::screen_height);
   const int right = clamp(static_cast<long long>(rect.x) + std::max(rect.width, 0), left, width);
-  const int bottom = clamp(static_cast<long long>(rect.y) + std::max(rect.height, 0), top,
-                           platform::screen_height);
+  const int bottom =
+      clamp(static_cast<long long>(rect.y) + std::max(rect.height, 0), top, pc::screen_height);
   return {left, top, right - left, bottom - top};
 }
 

@@ -19,11 +19,11 @@ inline constexpr int max_gif_delay_cs = 65535;
 
 // 0xRRGGBB of each of the 256 colour registers, scaled to 8 bits as for PNG.
 using ColourLookup = std::array<std::uint32_t, 256>;
-ColourLookup colour_lookup(const platform::DacPalette& dac);
+ColourLookup colour_lookup(const pc::DacPalette& dac);
 
 // 0xRRGGBB of every pixel as a viewer shows it, top line first.
 using ShownColours = std::vector<std::uint32_t>;
-ShownColours shown_colours(const platform::FrameBuffer& pixels, const ColourLookup& lookup);
+ShownColours shown_colours(const pc::FrameBuffer& pixels, const ColourLookup& lookup);
 
 struct Rect {
   int x = 0;

@@ -21,7 +21,7 @@ struct MapDeleter {
 };
 using ColourMap = std::unique_ptr<ColorMapObject, MapDeleter>;
 
-constexpr Rect whole_screen{0, 0, platform::screen_width, platform::screen_height};
+constexpr Rect whole_screen{0, 0, pc::screen_width, pc::screen_height};
 constexpr Rect first_pixel{0, 0, 1, 1};
 
 int count_bytes(GifFileType* gif, const GifByteType*, int length) {
@@ -38,10 +38,10 @@ std::size_t encoded_size(const ImagePlan& plan, const FrameView& view,
   GifFileType* gif = EGifOpen(&bytes, count_bytes, &error);
   if (gif == nullptr) return std::numeric_limits<std::size_t>::max();
   const ColourMap map(GifMakeMapObject(static_cast<int>(global.size()), global.data()));
-  const bool ok = map != nullptr &&
-                  EGifPutScreenDesc(gif, platform::screen_width, platform::screen_height, 8, 0,
-                                    map.get()) == GIF_OK &&
-                  gif::put_image(gif, plan, view, 0, ImageScale{});
+  const bool ok =
+      map != nullptr &&
+      EGifPutScreenDesc(gif, pc::screen_width, pc::screen_height, 8, 0, map.get()) == GIF_OK &&
+      gif::put_image(gif, plan, view, 0, ImageScale{});
   EGifCloseFile(gif, &error);
   return ok ? bytes : std::numeric_limits<std::size_t>::max();
 }
@@ -49,7 +49,7 @@ std::size_t encoded_size(const ImagePlan& plan, const FrameView& view,
 bool has_unchanged_pixel(const FrameView& view, Rect rect) {
   for (int y = rect.y; y < rect.y + rect.height; ++y) {
     for (int x = rect.x; x < rect.x + rect.width; ++x) {
-      const auto i = static_cast<std::size_t>(y * platform::screen_width + x);
+      const auto i = static_cast<std::size_t>(y * pc::screen_width + x);
       if (view.colours[i] == view.before[i]) return true;
     }
   }
@@ -70,7 +70,7 @@ struct GifRecorder::State {
   gif::ColourLookup global_lookup{};
   gif::ColourTable global_table;
   // What a viewer shows after the images written so far.
-  gif::ShownColours shown = gif::ShownColours(platform::frame_buffer_size);
+  gif::ShownColours shown = gif::ShownColours(pc::frame_buffer_size);
   // The latest screen, written once it is known how long it shows.
   std::optional<Capture> pending;
   gif::ShownColours pending_colours;

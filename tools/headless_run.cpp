@@ -2,36 +2,38 @@
 
 #include <algorithm>
 
-#include "platform/clock.hpp"
-#include "platform/display.hpp"
-#include "platform/interrupt.hpp"
-#include "platform/keyboard.hpp"
-#include "platform/machine.hpp"
-#include "platform/video.hpp"
+#include "hosts/headless/headless_display.hpp"
+#include "hosts/shared/interrupt.hpp"
+#include "pc/clock.hpp"
+#include "pc/host/display.hpp"
+#include "pc/host/keyboard.hpp"
+#include "pc/host/machine.hpp"
+#include "pc/keyboard.hpp"
+#include "pc/video.hpp"
 
 namespace mode13 {
 namespace {
 
 using Outcome = RunResult::Outcome;
 
-void present(platform::Display& display) {
-  if (platform::display_is_open()) display.present(platform::video_memory(), platform::dac());
+void present(pc::Display& display) {
+  if (pc::display_is_open()) display.present(pc::video_memory(), pc::dac());
 }
 
 // Types the planned keys for frame, in the order given.
 void type_keys_for_frame(long frame, const std::vector<KeyPress>& keys, std::size_t& next,
                          RunResult& result) {
   for (; next < keys.size() && keys[next].frame == frame; ++next) {
-    if (!platform::type_key(keys[next].key_word)) result.dropped_keys.push_back(keys[next]);
+    if (!pc::type_key(keys[next].key_word)) result.dropped_keys.push_back(keys[next]);
   }
 }
 
 // Esc, as a user would press it, until the program's loop ends. A full
 // keyboard buffer drops the key, so it is typed again until it is taken.
-void quit(const platform::Program& program, platform::Display& display, RunResult& result) {
+void quit(const pc::Program& program, pc::Display& display, RunResult& result) {
   bool escape_typed = false;
   for (long frame = 0; frame < quit_frame_limit; ++frame) {
-    if (!escape_typed) escape_typed = platform::type_key(platform::key_escape);
+    if (!escape_typed) escape_typed = pc::type_key(pc::key_escape);
     if (!program.frame()) {
       result.status = program.finish();
       result.outcome = Outcome::completed;
@@ -42,8 +44,8 @@ void quit(const platform::Program& program, platform::Display& display, RunResul
   result.outcome = Outcome::did_not_quit;
 }
 
-RunResult drive(const platform::Program& program, const RunPlan& plan, const FrameObserver& observe,
-                platform::Display& display) {
+RunResult drive(const pc::Program& program, const RunPlan& plan, const FrameObserver& observe,
+                pc::Display& display) {
   RunResult result;
   if (const auto ended = program.start()) {
     result.outcome = Outcome::ended_during_start;
@@ -58,7 +60,7 @@ RunResult drive(const platform::Program& program, const RunPlan& plan, const Fra
   bool interrupted = false;
   if (observe(frame)) {
     for (frame = 1; frame <= plan.frames; ++frame) {
-      if (platform::interrupt_requested()) {
+      if (hosts::interrupt_requested()) {
         interrupted = true;
         break;
       }
@@ -82,16 +84,16 @@ RunResult drive(const platform::Program& program, const RunPlan& plan, const Fra
 
 }  // namespace
 
-RunResult run_frames(const platform::Program& program, const RunPlan& plan,
+RunResult run_frames(const pc::Program& program, const RunPlan& plan,
                      const FrameObserver& observe) {
-  platform::reset_machine();
-  platform::HeadlessDisplay display;
-  platform::install_display(&display);
-  platform::use_virtual_retrace(true);
-  platform::set_fixed_clock(plan.clock);
-  const platform::InterruptSignals signals;
+  pc::reset_machine();
+  hosts::HeadlessDisplay display;
+  pc::install_display(&display);
+  pc::use_virtual_retrace(true);
+  pc::set_fixed_clock(plan.clock);
+  const hosts::InterruptSignals signals;
   RunResult result = drive(program, plan, observe, display);
-  platform::install_display(nullptr);
+  pc::install_display(nullptr);
   return result;
 }
 

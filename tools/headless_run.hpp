@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/program.hpp"
+#include "pc/program.hpp"
 
 namespace mode13 {
 
@@ -29,7 +29,7 @@ struct RunPlan {
 // Frames a program gets to end after Esc before it is taken as hung.
 inline constexpr long quit_frame_limit = 1000;
 
-// Looks at the screen (platform::video_memory() and platform::dac()) at a
+// Looks at the screen (pc::video_memory() and pc::dac()) at a
 // frame boundary, just before the next keyboard poll: frame 0 right after
 // start-up, then after each complete frame. false: look no further.
 using FrameObserver = std::function<bool(long frame)>;
@@ -54,7 +54,6 @@ struct RunResult {
 // 0 to plan.frames to observe (until it says stop); then types Esc, as a
 // user would, until the program ends. SIGINT or SIGTERM stop the frames
 // early in the same way. No display is left installed.
-RunResult run_frames(const platform::Program& program, const RunPlan& plan,
-                     const FrameObserver& observe);
+RunResult run_frames(const pc::Program& program, const RunPlan& plan, const FrameObserver& observe);
 
 }  // namespace mode13

@@ -25,14 +25,12 @@ void widen_row(std::span<const std::uint8_t> row, int factor, std::span<std::uin
   }
 }
 
-std::vector<std::uint8_t> scaled_pixels(const platform::FrameBuffer& pixels,
-                                        const ImageScale& scale) {
+std::vector<std::uint8_t> scaled_pixels(const pc::FrameBuffer& pixels, const ImageScale& scale) {
   const auto width = static_cast<std::size_t>(scale.width());
   std::vector<std::uint8_t> image(width * static_cast<std::size_t>(scale.height()));
   auto out = image.begin();
-  for (int y = 0; y < platform::screen_height; ++y) {
-    const std::span<const std::uint8_t> row(pixels.data() + y * platform::screen_width,
-                                            platform::screen_width);
+  for (int y = 0; y < pc::screen_height; ++y) {
+    const std::span<const std::uint8_t> row(pixels.data() + y * pc::screen_width, pc::screen_width);
     widen_row(row, scale.pixel_width(), std::span(&*out, width));
     // The further copies of the line follow the first.
     for (int copy = 1; copy < scale.pixel_height(); ++copy) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/video.hpp"
+#include "pc/video.hpp"
 
 namespace mode13 {
 
@@ -28,8 +28,8 @@ struct ImageScale {
 
   int pixel_width() const { return scale * (aspect ? aspect_pixel_width : 1); }
   int pixel_height() const { return scale * (aspect ? aspect_pixel_height : 1); }
-  int width() const { return platform::screen_width * pixel_width(); }
-  int height() const { return platform::screen_height * pixel_height(); }
+  int width() const { return pc::screen_width * pixel_width(); }
+  int height() const { return pc::screen_height * pixel_height(); }
   bool is_unit() const { return pixel_width() == 1 && pixel_height() == 1; }
 };
 
@@ -41,7 +41,6 @@ std::optional<std::string> image_scale_error(const ImageScale& scale);
 void widen_row(std::span<const std::uint8_t> row, int factor, std::span<std::uint8_t> out);
 
 // The frame buffer at this scale: width() x height() indices, top line first.
-std::vector<std::uint8_t> scaled_pixels(const platform::FrameBuffer& pixels,
-                                        const ImageScale& scale);
+std::vector<std::uint8_t> scaled_pixels(const pc::FrameBuffer& pixels, const ImageScale& scale);
 
 }  // namespace mode13

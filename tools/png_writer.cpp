@@ -11,12 +11,12 @@
 namespace mode13 {
 namespace {
 
-std::array<std::uint8_t, 256 * 3> palette_8bit(const platform::DacPalette& dac) {
+std::array<std::uint8_t, 256 * 3> palette_8bit(const pc::DacPalette& dac) {
   std::array<std::uint8_t, 256 * 3> palette{};
   for (std::size_t i = 0; i < dac.size(); ++i) {
-    palette[i * 3 + 0] = platform::dac_to_8bit(dac[i].red);
-    palette[i * 3 + 1] = platform::dac_to_8bit(dac[i].green);
-    palette[i * 3 + 2] = platform::dac_to_8bit(dac[i].blue);
+    palette[i * 3 + 0] = pc::dac_to_8bit(dac[i].red);
+    palette[i * 3 + 1] = pc::dac_to_8bit(dac[i].green);
+    palette[i * 3 + 2] = pc::dac_to_8bit(dac[i].blue);
   }
   return palette;
 }

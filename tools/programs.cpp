@@ -2,13 +2,9 @@
 
 #include <array>
 
-#include "ringdemo/program.hpp"
-#ifdef MODE13_HAVE_SEASCAPE
-#include "seascape/program.hpp"
-#endif
-#ifdef MODE13_HAVE_RASTERTOUR
 #include "rastertour/program.hpp"
-#endif
+#include "ringdemo/program.hpp"
+#include "seascape/program.hpp"
 
 namespace mode13 {
 namespace {
@@ -16,22 +12,18 @@ namespace {
 const auto& registry() {
   static const std::array all{
       &ringdemo::program(),
-#ifdef MODE13_HAVE_SEASCAPE
       &seascape::program(),
-#endif
-#ifdef MODE13_HAVE_RASTERTOUR
       &rastertour::program(),
-#endif
   };
   return all;
 }
 
 }  // namespace
 
-std::span<const platform::Program* const> programs() { return registry(); }
+std::span<const pc::Program* const> programs() { return registry(); }
 
-const platform::Program* find_program(std::string_view name) {
-  for (const platform::Program* program : programs()) {
+const pc::Program* find_program(std::string_view name) {
+  for (const pc::Program* program : programs()) {
     if (program->name == name) return program;
   }
   return nullptr;
@@ -39,7 +31,7 @@ const platform::Program* find_program(std::string_view name) {
 
 std::string program_names() {
   std::string names;
-  for (const platform::Program* program : programs()) {
+  for (const pc::Program* program : programs()) {
     if (!names.empty()) names += ", ";
     names += program->name;
   }

@@ -5,15 +5,15 @@
 #include <string>
 #include <string_view>
 
-#include "platform/program.hpp"
+#include "pc/program.hpp"
 
 namespace mode13 {
 
 // Every program built into the tool, in the order `mode13 list` shows them.
-std::span<const platform::Program* const> programs();
+std::span<const pc::Program* const> programs();
 
 // The program of that name; nullptr when there is none.
-const platform::Program* find_program(std::string_view name);
+const pc::Program* find_program(std::string_view name);
 
 // The names, comma-separated, for messages.
 std::string program_names();

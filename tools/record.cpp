@@ -6,8 +6,8 @@
 
 namespace mode13 {
 
-RecordResult record_gif(const platform::Program& program, const RecordPlan& plan,
-                        const std::string& path, const RecordProgress& progress) {
+RecordResult record_gif(const pc::Program& program, const RecordPlan& plan, const std::string& path,
+                        const RecordProgress& progress) {
   RecordResult result;
   if (plan.frames < 1 || plan.every < 1) {
     result.write_error = "a recording needs at least one frame, keeping every first or later";

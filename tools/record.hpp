@@ -37,7 +37,7 @@ using RecordProgress = std::function<void(long done, long total)>;
 // Runs the program for plan.frames screens, each shown for 1/70 s, keeps
 // every plan.every-th and writes them to path as a looping GIF, or nothing
 // when the run or the writing fails. Ends the program with Esc afterwards.
-RecordResult record_gif(const platform::Program& program, const RecordPlan& plan,
-                        const std::string& path, const RecordProgress& progress = {});
+RecordResult record_gif(const pc::Program& program, const RecordPlan& plan, const std::string& path,
+                        const RecordProgress& progress = {});
 
 }  // namespace mode13

@@ -2,7 +2,7 @@
 
 namespace mode13 {
 
-ShotResult run_shot(const platform::Program& program, const ShotPlan& plan) {
+ShotResult run_shot(const pc::Program& program, const ShotPlan& plan) {
   ShotResult result;
   const auto observe = [&](long frame) {
     if (frame == plan.frames) result.capture = capture_screen();

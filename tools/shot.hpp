@@ -18,6 +18,6 @@ struct ShotResult : RunResult {
 
 // The screen after plan.frames complete frames, on a freshly reset machine
 // with a headless display; no display is left installed afterwards.
-ShotResult run_shot(const platform::Program& program, const ShotPlan& plan);
+ShotResult run_shot(const pc::Program& program, const ShotPlan& plan);
 
 }  // namespace mode13

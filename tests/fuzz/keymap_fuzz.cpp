@@ -11,9 +11,10 @@
 #include <string_view>
 
 #include "fuzz_input.hpp"
-#include "platform/keyboard.hpp"
-#include "platform/keymap.hpp"
-#include "platform/machine.hpp"
+#include "hosts/shared/keymap.hpp"
+#include "pc/host/keyboard.hpp"
+#include "pc/host/machine.hpp"
+#include "pc/keyboard.hpp"
 
 namespace {
 
@@ -24,7 +25,7 @@ constexpr std::uint16_t types_nothing = 0xFFFF;
   std::abort();
 }
 
-platform::KeyModifiers modifiers(std::uint8_t bits) {
+hosts::KeyModifiers modifiers(std::uint8_t bits) {
   return {(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0, (bits & 16) != 0};
 }
 
@@ -54,12 +55,12 @@ std::string_view key_part(std::string_view name) {
 }
 
 void check_name(std::string_view name) {
-  const auto word = platform::key_word_from_name(name);
+  const auto word = hosts::key_word_from_name(name);
   if (word && *word == types_nothing) fail("a name gave the marker of no key");
   // Only a single-character key part may depend on case ("Z" is Shift+Z).
   if (key_part(name).size() == 1) return;
-  if (platform::key_word_from_name(ascii_case(name, true)) != word ||
-      platform::key_word_from_name(ascii_case(name, false)) != word) {
+  if (hosts::key_word_from_name(ascii_case(name, true)) != word ||
+      hosts::key_word_from_name(ascii_case(name, false)) != word) {
     fail("a key name's meaning depends on its case");
   }
 }
@@ -72,8 +73,8 @@ struct Model {
 };
 
 void type(Model& model, std::uint16_t word) {
-  const bool taken = platform::type_key(word);
-  if (taken != (model.keys.size() < platform::keyboard_buffer_capacity)) {
+  const bool taken = pc::type_key(word);
+  if (taken != (model.keys.size() < pc::keyboard_buffer_capacity)) {
     fail("the buffer took or dropped a key against the 15-key rule");
   }
   if (taken) model.keys.push_back(word);
@@ -82,11 +83,11 @@ void type(Model& model, std::uint16_t word) {
 void read(Model& model) {
   const std::uint16_t expected = model.keys.empty() ? 0 : model.keys.front();
   if (!model.keys.empty()) model.keys.pop_front();
-  if (platform::read_key() != expected) fail("read_key gave another key than the oldest");
+  if (pc::read_key() != expected) fail("read_key gave another key than the oldest");
 }
 
 void console_read(Model& model) {
-  platform::ConsoleInput expected{};
+  pc::ConsoleInput expected{};
   if (model.pending_scan) {
     expected = {true, *model.pending_scan};
     model.pending_scan.reset();
@@ -96,7 +97,7 @@ void console_read(Model& model) {
     expected = {true, static_cast<std::uint8_t>(word & 0xFF)};
     if (expected.character == 0) model.pending_scan = static_cast<std::uint8_t>(word >> 8);
   }
-  const platform::ConsoleInput got = platform::direct_console_input();
+  const pc::ConsoleInput got = pc::direct_console_input();
   if (got.waiting != expected.waiting || got.character != expected.character) {
     fail("direct console input broke the extended-key rule");
   }
@@ -104,7 +105,7 @@ void console_read(Model& model) {
 
 void host_key(fuzz::Input& in, Model& model) {
   const std::uint16_t usage = in.flag() ? in.in_range<std::uint16_t>(0, 0xE7) : in.any_u16();
-  const auto word = platform::bios_key_word(usage, modifiers(in.byte()));
+  const auto word = hosts::bios_key_word(usage, modifiers(in.byte()));
   if (!word) return;
   if (*word == types_nothing) fail("a key event gave the marker of no key");
   // A held key or a flood: the same key many times in one frame.
@@ -116,7 +117,7 @@ void host_key(fuzz::Input& in, Model& model) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::Input in(data, size);
-  platform::reset_machine();
+  pc::reset_machine();
   Model model;
   while (!in.empty()) {
     switch (in.in_range(0, 5)) {
@@ -135,8 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         host_key(in, model);
         break;
     }
-    if (platform::keys_waiting() != model.keys.size() ||
-        platform::key_waiting() != !model.keys.empty()) {
+    if (pc::keys_waiting() != model.keys.size() || pc::key_waiting() != !model.keys.empty()) {
       fail("the buffer's count differs from the keys typed and read");
     }
   }

@@ -20,9 +20,10 @@
 #include <vector>
 
 #include "fuzz_input.hpp"
-#include "platform/display.hpp"
-#include "platform/machine.hpp"
-#include "platform/video.hpp"
+#include "hosts/headless/headless_display.hpp"
+#include "pc/host/display.hpp"
+#include "pc/host/machine.hpp"
+#include "pc/video.hpp"
 #include "raster/fills.hpp"
 #include "raster/images.hpp"
 #include "raster/internal.hpp"
@@ -34,11 +35,11 @@
 
 namespace {
 
-using platform::FrameBuffer;
+using pc::FrameBuffer;
 using raster::gr_state;
 
-constexpr int width = platform::screen_width;
-constexpr int height = platform::screen_height;
+constexpr int width = pc::screen_width;
+constexpr int height = pc::screen_height;
 constexpr int max_operations = 48;
 // Buffers larger than the screen find nothing new and slow the run down.
 constexpr std::size_t max_buffer = 70000;
@@ -67,18 +68,18 @@ Window window_of(const raster::ClipWindow& c) {
 class DacFence {
  public:
   DacFence() {
-    if (fenced()) ASAN_POISON_MEMORY_REGION(&platform::dac(), sizeof(platform::DacPalette));
+    if (fenced()) ASAN_POISON_MEMORY_REGION(&pc::dac(), sizeof(pc::DacPalette));
   }
   ~DacFence() {
-    if (fenced()) ASAN_UNPOISON_MEMORY_REGION(&platform::dac(), sizeof(platform::DacPalette));
+    if (fenced()) ASAN_UNPOISON_MEMORY_REGION(&pc::dac(), sizeof(pc::DacPalette));
   }
   DacFence(const DacFence&) = delete;
   DacFence& operator=(const DacFence&) = delete;
 
  private:
   static bool fenced() {
-    return reinterpret_cast<const std::uint8_t*>(&platform::dac()) ==
-           platform::video_memory().data() + platform::frame_buffer_size;
+    return reinterpret_cast<const std::uint8_t*>(&pc::dac()) ==
+           pc::video_memory().data() + pc::frame_buffer_size;
   }
 };
 
@@ -127,21 +128,20 @@ bool changed_outside(const Window& win) {
 }
 
 void check_drawing(const Drawing& d) {
-  start_screen = platform::video_memory();
+  start_screen = pc::video_memory();
   const raster::DrawState state = gr_state;
 
   run_path(d, false);
-  fast_screen = platform::video_memory();
+  fast_screen = pc::video_memory();
   const std::uint16_t fast_style = gr_state.line_style;
   if (!same_settings(gr_state, state)) fail("a drawing changed the caller's settings", d.name);
 
-  platform::video_memory() = start_screen;
+  pc::video_memory() = start_screen;
   gr_state = state;
   run_path(d, true);
   if (gr_state.line_style != fast_style)
     fail("fast and slow paths leave different line styles", d.name);
-  if (platform::video_memory() != fast_screen)
-    fail("fast and slow paths draw different pixels", d.name);
+  if (pc::video_memory() != fast_screen) fail("fast and slow paths draw different pixels", d.name);
 
   if (!d.clipped) return;
   if (changed_outside(window_of(state.clip)))
@@ -196,10 +196,10 @@ void change_state(fuzz::Input& in) {
 // Image bytes from the input, or a stretch of the screen itself.
 std::function<std::span<const std::uint8_t>()> picture_source(fuzz::Input& in, long needed) {
   if (in.in_range(0, 5) == 0) {
-    const auto offset = in.in_range<std::size_t>(0, platform::frame_buffer_size);
-    const auto size = in.in_range<std::size_t>(0, platform::frame_buffer_size - offset);
+    const auto offset = in.in_range<std::size_t>(0, pc::frame_buffer_size);
+    const auto size = in.in_range<std::size_t>(0, pc::frame_buffer_size - offset);
     return [offset, size] {
-      return std::span<const std::uint8_t>(platform::video_memory()).subspan(offset, size);
+      return std::span<const std::uint8_t>(pc::video_memory()).subspan(offset, size);
     };
   }
   auto bytes =
@@ -300,7 +300,7 @@ Drawing drawing(fuzz::Input& in) {
 
 std::uint8_t screen_pixel(int x, int y) {
   if (x < 0 || x >= width || y < 0 || y >= height) return 0;
-  return platform::video_memory()[frame_index(x, y)];
+  return pc::video_memory()[frame_index(x, y)];
 }
 
 void get_image(fuzz::Input& in) {
@@ -383,7 +383,7 @@ void read_back(fuzz::Input& in) {
 // --- Palette, modes, pointer ---------------------------------------------
 
 void check_dac() {
-  for (const auto& e : platform::dac()) {
+  for (const auto& e : pc::dac()) {
     if (e.red > 63 || e.green > 63 || e.blue > 63) fail("a colour register above 63", "palette");
   }
 }
@@ -462,18 +462,18 @@ void modes_and_pointer(fuzz::Input& in) {
 
 // --- One run -------------------------------------------------------------
 
-platform::HeadlessDisplay headless_display;
+hosts::HeadlessDisplay headless_display;
 
 void start_fresh(fuzz::Input& in) {
-  platform::reset_machine();
-  platform::install_display(&headless_display);
-  platform::use_virtual_retrace(true);
+  pc::reset_machine();
+  pc::install_display(&headless_display);
+  pc::use_virtual_retrace(true);
   raster::gr_reset_library();
   raster::detail::force_slow_paths = false;
   raster::gr_set_mode();
   // Something on the screen for write modes and transparency to work on.
   std::uint32_t seed = in.any_u16();
-  for (auto& byte : platform::video_memory()) {
+  for (auto& byte : pc::video_memory()) {
     seed = seed * 1664525u + 1013904223u;
     byte = static_cast<std::uint8_t>(seed >> 24);
   }

@@ -5,7 +5,7 @@
 #include <array>
 #include <random>
 
-#include "platform/video.hpp"
+#include "pc/video.hpp"
 #include "raster/surface.hpp"
 #include "raster_test_support.hpp"
 
@@ -20,7 +20,7 @@ using FillsTest = raster_test::RasterTest;
 
 std::int16_t i16(int v) { return static_cast<std::int16_t>(v); }
 
-Points drawn() { return changed_points(platform::FrameBuffer{}); }
+Points drawn() { return changed_points(pc::FrameBuffer{}); }
 
 // Columns x1..x2-1 of rows y1..y2-1 that pass `keep`.
 template <class Keep>
@@ -67,7 +67,7 @@ TEST_F(FillsTest, RectanglesAreHalfOpenAndClampedToTheWindow) {
       {-100, -100, 32767, 32767, true, screen},
   };
   for (const Case& c : cases) {
-    platform::video_memory().fill(0);
+    pc::video_memory().fill(0);
     gr_state.color = 1;
     if (c.relative) {
       gr_fill_rect_rel(i16(c.x1), i16(c.y1), i16(c.x2), i16(c.y2));
@@ -84,14 +84,14 @@ TEST_F(FillsTest, WindowLimitsBothFills) {
   gr_state.color = 1;
   gr_fill_rect(0, 0, 320, 200);
   EXPECT_EQ(drawn(), area(50, 60, 100, 120));
-  platform::video_memory().fill(0);
+  pc::video_memory().fill(0);
   gr_pattern_rect(70, 70, 200, 90);
   EXPECT_EQ(drawn(), area(70, 70, 100, 90, [](int x, int y) { return (x + y) % 2 == 0; }));
 
   // A window assigned directly, inverted or reaching off the screen, still
   // keeps every pixel on the screen.
   for (const ClipWindow w : {ClipWindow{100, 50, 0, 200}, ClipWindow{-50, 1000, -9, 900}}) {
-    platform::video_memory().fill(0);
+    pc::video_memory().fill(0);
     gr_state.clip = w;
     gr_fill_rect(-200, -200, 600, 600);
     gr_pattern_rect(-200, -200, 600, 600);
@@ -112,7 +112,7 @@ TEST_F(FillsTest, PatternIsAnchoredToTheScreen) {
       {{0, 0, 0, 0, 0, 0, 0, 0x01}, [](int x, int y) { return x % 8 == 7 && y % 8 == 7; }},
   };
   for (const Case& c : cases) {
-    platform::video_memory().fill(0);
+    pc::video_memory().fill(0);
     gr_set_pattern(c.pattern);
     gr_state.color = 1;
     gr_pattern_rect(0, 0, 320, 200);
@@ -132,11 +132,11 @@ TEST_F(FillsTest, AdjacentPatternFillsJoinWithoutSeam) {
   for (int i = 0; i < 50; ++i) {
     const int split_x = static_cast<int>(rng() % 39) + 1,
               split_y = static_cast<int>(rng() % 19) + 1;
-    platform::video_memory().fill(0);
+    pc::video_memory().fill(0);
     gr_pattern_rect(0, 0, i16(split_x), 20);
     gr_pattern_rect(i16(split_x), 0, 40, 20);
     ASSERT_EQ(drawn(), whole) << "split at x " << split_x;
-    platform::video_memory().fill(0);
+    pc::video_memory().fill(0);
     gr_pattern_rect(40, 20, 0, i16(split_y));  // corners given the other way round
     gr_pattern_rect_rel(0, 0, 40, i16(split_y));
     ASSERT_EQ(drawn(), whole) << "split at y " << split_y;
@@ -145,14 +145,14 @@ TEST_F(FillsTest, AdjacentPatternFillsJoinWithoutSeam) {
 
 TEST_F(FillsTest, XorFillTwiceRestoresTheScreen) {
   fill_noise(4);
-  const platform::FrameBuffer before = platform::video_memory();
+  const pc::FrameBuffer before = pc::video_memory();
   gr_state.write_mode = Xor;
   gr_state.color = 0x6B;
   for (int pass = 0; pass < 2; ++pass) {
     gr_fill_rect(-5, 17, 200, 133);
     gr_pattern_rect(33, 8, 301, 177);
   }
-  EXPECT_TRUE(platform::video_memory() == before);
+  EXPECT_TRUE(pc::video_memory() == before);
 }
 
 TEST_F(FillsTest, RandomFillsAgreeOnBothPathsAndWithThePatternRule) {
@@ -167,7 +167,7 @@ TEST_F(FillsTest, RandomFillsAgreeOnBothPathsAndWithThePatternRule) {
     gr_set_pattern(pattern);
     gr_state.color = i16(in(0, 255));
     const int x1 = in(-40, 360), y1 = in(-40, 240), x2 = in(-40, 360), y2 = in(-40, 240);
-    const platform::FrameBuffer before = platform::video_memory();
+    const pc::FrameBuffer before = pc::video_memory();
     if (round % 2 == 0) {
       expect_fast_matches_slow([&] { gr_fill_rect(i16(x1), i16(y1), i16(x2), i16(y2)); });
     } else {

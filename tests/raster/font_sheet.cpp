@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/machine.hpp"
-#include "platform/video.hpp"
+#include "pc/host/machine.hpp"
+#include "pc/video.hpp"
 #include "raster/surface.hpp"
 #include "raster/text.hpp"
 
@@ -106,7 +106,7 @@ Picture glyph_sheet() {
 
 // Sample lines drawn into the frame buffer by the library, then enlarged.
 Picture sample_lines() {
-  platform::reset_machine();
+  pc::reset_machine();
   raster::gr_reset_library();
   raster::gr_clear(0);
   raster::gr_state.color = 1;
@@ -130,7 +130,7 @@ Picture sample_lines() {
   }
   constexpr int scale = 3;
   Picture picture(320 * scale, 200 * scale);
-  const auto& screen = platform::video_memory();
+  const auto& screen = pc::video_memory();
   for (int row = 0; row < 200; ++row) {
     for (int column = 0; column < 320; ++column) {
       if (screen[static_cast<std::size_t>(row * 320 + column)] != 0) {

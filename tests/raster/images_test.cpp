@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/video.hpp"
+#include "pc/video.hpp"
 #include "raster/surface.hpp"
 #include "raster_test_support.hpp"
 
@@ -33,9 +33,9 @@ void put(Put kind, const Bytes& data, int x, int y, int w, int h) {
 
 // The screen a put should leave, pixel by pixel from the picture's layout
 // (stored row k on library row y + h - 1 - k), in Replace mode.
-platform::FrameBuffer expected_after_put(Put kind, const Bytes& data, int x, int y, int w, int h,
-                                         const ClipWindow& clip, std::uint8_t color) {
-  platform::FrameBuffer screen = platform::video_memory();
+pc::FrameBuffer expected_after_put(Put kind, const Bytes& data, int x, int y, int w, int h,
+                                   const ClipWindow& clip, std::uint8_t color) {
+  pc::FrameBuffer screen = pc::video_memory();
   const int stride = kind == Put::Bits ? (w + 7) / 8 : w;
   for (int k = 0; k < h; ++k) {
     for (int c = 0; c < w; ++c) {
@@ -67,7 +67,7 @@ TEST_F(ImagesTest, PictureIsPlacedByItsBottomLeftCornerTopRowFirst) {
     EXPECT_EQ(pixel(10 + c, 21), 1 + c);
     EXPECT_EQ(pixel(10 + c, 20), 4 + c);
   }
-  EXPECT_EQ(changed_points(platform::FrameBuffer{}).size(), 6u);
+  EXPECT_EQ(changed_points(pc::FrameBuffer{}).size(), 6u);
 }
 
 TEST_F(ImagesTest, FullWidthRowShiftedOffEitherEdgeLosesOneByte) {
@@ -96,17 +96,17 @@ TEST_F(ImagesTest, PictureJustOutsideTheWindowWritesNothing) {
   for (const Case c : {Case{100, 80}, {30, 80}, {70, 120}, {70, 50}}) {
     for (Put kind : {Put::Opaque, Put::Transparent, Put::Bits}) {
       put(kind, image, c.x, c.y, 20, 10);
-      EXPECT_TRUE(changed_points(platform::FrameBuffer{}).empty()) << c.x << "," << c.y;
+      EXPECT_TRUE(changed_points(pc::FrameBuffer{}).empty()) << c.x << "," << c.y;
     }
   }
 }
 
 TEST_F(ImagesTest, TransparentSkipsZerosOpaqueStoresThem) {
   fill_noise(5);
-  const platform::FrameBuffer before = platform::video_memory();
+  const pc::FrameBuffer before = pc::video_memory();
   const Bytes zeros(7 * 4, 0);
   gr_put_image_transparent(zeros, 30, 30, 7, 4);
-  EXPECT_TRUE(platform::video_memory() == before);
+  EXPECT_TRUE(pc::video_memory() == before);
   gr_put_image(zeros, 30, 30, 7, 4);
   for (int y = 30; y < 34; ++y) {
     for (int x = 30; x < 37; ++x) EXPECT_EQ(pixel(x, y), 0);
@@ -125,11 +125,11 @@ TEST_F(ImagesTest, XorModeAppliesToBitsOnly) {
 
   const Bytes bits{0b10110000, 0b01100000, 0b11100000};  // 3 x 3
   for (int x : {100, -1}) {                              // inside, then straddling
-    const platform::FrameBuffer before = platform::video_memory();
+    const pc::FrameBuffer before = pc::video_memory();
     gr_put_bits(bits, static_cast<std::int16_t>(x), 10, 3, 3);
-    EXPECT_FALSE(platform::video_memory() == before);
+    EXPECT_FALSE(pc::video_memory() == before);
     gr_put_bits(bits, static_cast<std::int16_t>(x), 10, 3, 3);
-    EXPECT_TRUE(platform::video_memory() == before) << x;
+    EXPECT_TRUE(pc::video_memory() == before) << x;
   }
 }
 
@@ -138,19 +138,18 @@ TEST_F(ImagesTest, BitmapRowsTakeCeilWidthOverEightBytes) {
   // Width 3: bits 7, 6, 5; the low bits must be ignored.
   const Bytes narrow{0b10111111, 0b01011111};
   gr_put_bits(narrow, 0, 0, 3, 2);
-  EXPECT_EQ(changed_points(platform::FrameBuffer{}), (raster_test::Points{{0, 1}, {2, 1}, {1, 0}}));
+  EXPECT_EQ(changed_points(pc::FrameBuffer{}), (raster_test::Points{{0, 1}, {2, 1}, {1, 0}}));
 
-  platform::video_memory().fill(0);
+  pc::video_memory().fill(0);
   // Width 9: bit 7 of each row's second byte is the ninth pixel.
   const Bytes wide{0x01, 0x80, 0x80, 0x7F};
   gr_put_bits(wide, 10, 10, 9, 2);
-  EXPECT_EQ(changed_points(platform::FrameBuffer{}),
-            (raster_test::Points{{17, 11}, {18, 11}, {10, 10}}));
+  EXPECT_EQ(changed_points(pc::FrameBuffer{}), (raster_test::Points{{17, 11}, {18, 11}, {10, 10}}));
 }
 
 TEST_F(ImagesTest, ShortBuffersAndEmptySizesDrawNothing) {
   fill_noise(8);
-  const platform::FrameBuffer before = platform::video_memory();
+  const pc::FrameBuffer before = pc::video_memory();
   const Bytes image(5 * 4 - 1, 9), bits(2 * 4 - 1, 0xFF);
   put(Put::Opaque, image, 10, 10, 5, 4);
   put(Put::Transparent, image, 10, 10, 5, 4);
@@ -161,7 +160,7 @@ TEST_F(ImagesTest, ShortBuffersAndEmptySizesDrawNothing) {
       put(kind, Bytes(64, 9), 10, 10, 4, size);
     }
   }
-  EXPECT_TRUE(platform::video_memory() == before);
+  EXPECT_TRUE(pc::video_memory() == before);
 
   Bytes destination(5 * 4 - 1, 0xEE);
   gr_get_image(destination, 10, 10, 5, 4);
@@ -177,7 +176,7 @@ TEST_F(ImagesTest, GetThenPutRestoresTheScreen) {
   fill_noise(9);
   Bytes saved(40 * 12);
   gr_get_image(saved, 100, 70, 40, 12);
-  const platform::FrameBuffer before = platform::video_memory();
+  const pc::FrameBuffer before = pc::video_memory();
   gr_clear(0);
   gr_put_image(saved, 100, 70, 40, 12);
   for (int y = 70; y < 82; ++y) {
@@ -187,7 +186,7 @@ TEST_F(ImagesTest, GetThenPutRestoresTheScreen) {
 }
 
 TEST_F(ImagesTest, ReadsOffTheScreenGiveZero) {
-  platform::video_memory().fill(0x44);
+  pc::video_memory().fill(0x44);
   gr_set_clip(100, 100, 101, 101);  // reading ignores the window
   Bytes corner(4 * 3, 0xEE);
   gr_get_image(corner, -2, 198, 4, 3);  // columns -2..1, rows 198..200
@@ -252,7 +251,7 @@ TEST_F(ImagesTest, RandomPutsMatchTheLayoutOnBothPaths) {
     const auto expected = expected_after_put(kind, data, x, y, w, h, gr_state.clip,
                                              static_cast<std::uint8_t>(gr_state.color));
     expect_fast_matches_slow([&] { put(kind, data, x, y, w, h); });
-    ASSERT_TRUE(platform::video_memory() == expected)
+    ASSERT_TRUE(pc::video_memory() == expected)
         << "round " << round << " at " << x << "," << y << " size " << w << "x" << h;
   }
 }

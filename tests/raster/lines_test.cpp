@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <random>
 
-#include "platform/video.hpp"
+#include "pc/video.hpp"
 #include "raster/surface.hpp"
 #include "raster_test_support.hpp"
 
@@ -23,7 +23,7 @@ using LinesTest = raster_test::RasterTest;
 std::int16_t i16(int v) { return static_cast<std::int16_t>(v); }
 
 // What was drawn on a blank screen.
-Points drawn() { return changed_points(platform::FrameBuffer{}); }
+Points drawn() { return changed_points(pc::FrameBuffer{}); }
 
 Points row(int x1, int x2, int y) {
   Points p;
@@ -84,7 +84,7 @@ TEST_F(LinesTest, LinePixelSets) {
       {319, 199, 0, 0, ideal_line(0, 0, 319, 199, 0xFFFF, {})},
   };
   for (const Case& c : cases) {
-    platform::video_memory().fill(0);
+    pc::video_memory().fill(0);
     gr_state.color = 12;
     gr_line(i16(c.x1), i16(c.y1), i16(c.x2), i16(c.y2));
     EXPECT_EQ(drawn(), c.expected) << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2;
@@ -116,7 +116,7 @@ TEST_F(LinesTest, StyleRotatesOncePerVisitedPixelAndRunsOn) {
   for (const Case& c : cases) {
     gr_state.line_style = c.style;
     for (const Step& s : c.lines) {
-      platform::video_memory().fill(0);
+      pc::video_memory().fill(0);
       gr_state.color = 1;
       gr_line(i16(s.x1), i16(s.y1), i16(s.x2), i16(s.y2));
       EXPECT_EQ(drawn(), s.expected) << std::hex << c.style << " line from " << std::dec << s.x1;
@@ -142,7 +142,7 @@ TEST_F(LinesTest, RunsAndRelativeLines) {
       {[] { gr_line_rel(10, 10, 3, -3); }, {{10, 10}, {11, 9}, {12, 8}, {13, 7}}},
   };
   for (const Case& c : cases) {
-    platform::video_memory().fill(0);
+    pc::video_memory().fill(0);
     gr_state.color = 1;
     c.draw();
     EXPECT_EQ(drawn(), c.expected) << c.expected.size() << " pixels expected";
@@ -218,7 +218,7 @@ TEST_F(LinesTest, BoxOutlines) {
       {-5, -5, 10, 10, false, row(0, 9, 9) + column(9, 0, 8)},  // clipped by each edge
   };
   for (const Case& c : cases) {
-    platform::video_memory().fill(0);
+    pc::video_memory().fill(0);
     gr_state.color = 1;
     if (c.relative) {
       gr_box_rel(i16(c.x1), i16(c.y1), i16(c.x2), i16(c.y2));
@@ -252,7 +252,7 @@ TEST_F(LinesTest, FarEndPointsGiveTheIdealLine) {
   for (int i = 0; i < 40; ++i) cases.push_back({any(rng), any(rng), any(rng), any(rng)});
   for (std::uint16_t style : {0xFFFF, 0xF0F3}) {
     for (const Case& c : cases) {
-      platform::video_memory().fill(0);
+      pc::video_memory().fill(0);
       gr_state.color = 1;
       gr_state.line_style = style;
       gr_line(i16(c.x1), i16(c.y1), i16(c.x2), i16(c.y2));
@@ -268,10 +268,10 @@ TEST_F(LinesTest, FarEndPointsGiveTheIdealLine) {
   }
   // The relative forms reach the true far end, not a wrapped one.
   gr_state.line_style = 0xFFFF;
-  platform::video_memory().fill(0);
+  pc::video_memory().fill(0);
   gr_line_rel(300, 10, 32767, 0);
   EXPECT_EQ(drawn(), row(300, 319, 10));
-  platform::video_memory().fill(0);
+  pc::video_memory().fill(0);
   gr_box_rel(-32768, -32768, 32767, 32767);  // far corner (-1, -1): off the screen
   EXPECT_TRUE(drawn().empty());
 }
@@ -297,7 +297,7 @@ TEST_F(LinesTest, RandomLinesMatchTheIdealLineOnBothPaths) {
     gr_state.line_style = round % 5 == 0 ? static_cast<std::uint16_t>(in(0, 0xFFFF)) : 0xFFFF;
     const std::uint16_t style = gr_state.line_style;
 
-    const platform::FrameBuffer before = platform::video_memory();
+    const pc::FrameBuffer before = pc::video_memory();
     expect_fast_matches_slow([&] { gr_line(i16(x1), i16(y1), i16(x2), i16(y2)); });
     Points expected = ideal_line(x1, y1, x2, y2, style, w);
     // A pixel that already held the colour shows no change.

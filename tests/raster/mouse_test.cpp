@@ -6,9 +6,11 @@
 #include <functional>
 #include <vector>
 
-#include "platform/keyboard.hpp"
-#include "platform/mouse.hpp"
-#include "platform/video.hpp"
+#include "pc/host/keyboard.hpp"
+#include "pc/host/mouse.hpp"
+#include "pc/keyboard.hpp"
+#include "pc/mouse.hpp"
+#include "pc/video.hpp"
 #include "raster/images.hpp"
 #include "raster/mouse_detail.hpp"
 #include "raster/surface.hpp"
@@ -17,7 +19,7 @@
 namespace {
 
 using namespace raster;
-using platform::MouseRegisters;
+using pc::MouseRegisters;
 using raster_test::pixel;
 
 // --- A recording stand-in for the driver ---------------------------------
@@ -95,7 +97,7 @@ TEST_F(MouseTest, DsOfFFFFKeepsTheProgramsOwn) {
 }
 
 TEST_F(MouseTest, InterruptsOtherThanTheMouseLeaveTheBlockAlone) {
-  platform::set_mouse_present(true);
+  pc::set_mouse_present(true);
   fill_block(untouched);
   gr_int_regs.ds = gr_keep_data_segment;
   gr_int_regs.ax = 0;  // a mouse reset, were it INT 33h
@@ -194,36 +196,33 @@ TEST_F(MouseTest, AltCountsAsTheMiddleButton) {
     std::uint8_t shift_flags;
     std::int16_t buttons;
   };
-  const Case cases[] = {{0, 0, 0},
-                        {0, platform::shift_alt, 4},
-                        {1, platform::shift_alt, 5},
-                        {2, 0, 2},
-                        {4, platform::shift_alt, 4},
-                        {0, platform::shift_ctrl | platform::shift_left_shift, 0}};
+  const Case cases[] = {
+      {0, 0, 0}, {0, pc::shift_alt, 4}, {1, pc::shift_alt, 5},
+      {2, 0, 2}, {4, pc::shift_alt, 4}, {0, pc::shift_ctrl | pc::shift_left_shift, 0}};
   for (const Case c : cases) {
     driver.answer = [c](MouseRegisters& r) { r.bx = c.driver_buttons; };
-    platform::set_shift_flags(c.shift_flags);
+    pc::set_shift_flags(c.shift_flags);
     std::int16_t x = 0, y = 0, buttons = -1;
     gr_mouse_status(x, y, buttons);
     EXPECT_EQ(buttons, c.buttons) << c.driver_buttons << " flags " << int{c.shift_flags};
-    EXPECT_EQ(gr_alt_down(), (c.shift_flags & platform::shift_alt) ? 8 : 0);
+    EXPECT_EQ(gr_alt_down(), (c.shift_flags & pc::shift_alt) ? 8 : 0);
   }
 }
 
 // --- The library over the platform's driver ------------------------------
 
 TEST_F(MouseTest, TheDriverFollowsTheHostPointerInLibraryCoordinates) {
-  platform::set_mouse_present(true);
+  pc::set_mouse_present(true);
   ASSERT_EQ(gr_mouse_init(), 0xFFFF);
   std::int16_t x = 0, y = 0, buttons = 0;
-  platform::host_mouse_state(0, 0, platform::mouse_right);  // top-left corner of the window
+  pc::host_mouse_state(0, 0, pc::mouse_right);  // top-left corner of the window
   gr_mouse_status(x, y, buttons);
   EXPECT_EQ((std::array{x, y, buttons}), (std::array<std::int16_t, 3>{0, 199, 2}));
-  platform::host_mouse_state(319.5, 199.5, 0);
+  pc::host_mouse_state(319.5, 199.5, 0);
   gr_mouse_status(x, y, buttons);
   EXPECT_EQ((std::array{x, y}), (std::array<std::int16_t, 2>{319, 0}));
   for (int column = 0; column < 320; column += 29) {
-    platform::host_mouse_state(column + 0.5, 10.5, 0);
+    pc::host_mouse_state(column + 0.5, 10.5, 0);
     gr_mouse_status(x, y, buttons);
     EXPECT_EQ(x, column);
     EXPECT_EQ(y, 189);
@@ -237,18 +236,18 @@ TEST_F(MouseTest, TheDriverFollowsTheHostPointerInLibraryCoordinates) {
   // Rows 0..99 from the top: library rows 100..199.
   gr_mouse_y_range(0, 99);
   for (const double host_y : {0.0, 50.0, 99.0, 150.0, 199.9}) {
-    platform::host_mouse_state(10, host_y, 0);
+    pc::host_mouse_state(10, host_y, 0);
     gr_mouse_status(x, y, buttons);
     EXPECT_GE(y, 100) << host_y;
     EXPECT_LE(y, 199) << host_y;
   }
-  platform::host_mouse_state(10, 199.9, 0);
+  pc::host_mouse_state(10, 199.9, 0);
   gr_mouse_status(x, y, buttons);
   EXPECT_EQ(y, 100);
 }
 
 TEST_F(MouseTest, WithoutAMouseInitSaysSo) {
-  platform::set_mouse_present(false);
+  pc::set_mouse_present(false);
   EXPECT_EQ(gr_mouse_init(), 0);
   std::int16_t x = -1, y = -1, buttons = -1;
   gr_mouse_status(x, y, buttons);  // harmless: the block's values read back
@@ -301,23 +300,23 @@ TEST_F(MouseTest, LibraryResetPutsThePointerAndTheBlockBack) {
 
 TEST_F(MouseTest, TheFirstMoveToTheStartPositionDoesNothing) {
   raster_test::fill_noise(1);
-  const platform::FrameBuffer before = platform::video_memory();
+  const pc::FrameBuffer before = pc::video_memory();
   gr_pointer_shape(block_image, 0, 0);
   gr_pointer_move(0, 0);
-  EXPECT_TRUE(platform::video_memory() == before);
+  EXPECT_TRUE(pc::video_memory() == before);
   EXPECT_EQ(detail::pointer.shown, 0);
   // Another place shows it; the same place again changes nothing.
   gr_pointer_move(50, 50);
   EXPECT_EQ(detail::pointer.shown, 1);
-  const platform::FrameBuffer shown = platform::video_memory();
+  const pc::FrameBuffer shown = pc::video_memory();
   gr_pointer_move(50, 50);
-  EXPECT_TRUE(platform::video_memory() == shown);
+  EXPECT_TRUE(pc::video_memory() == shown);
   // A move to the current position while hidden leaves it hidden.
   gr_pointer_hide();
-  EXPECT_TRUE(platform::video_memory() == before);
+  EXPECT_TRUE(pc::video_memory() == before);
   gr_pointer_move(50, 50);
   EXPECT_EQ(detail::pointer.shown, 0);
-  EXPECT_TRUE(platform::video_memory() == before);
+  EXPECT_TRUE(pc::video_memory() == before);
   gr_pointer_move(51, 50);
   EXPECT_EQ(detail::pointer.shown, 1);
 }
@@ -340,7 +339,7 @@ TEST_F(MouseTest, TheHotSpotSitsOnThePosition) {
 // put back exactly the saved rectangle and nothing else.
 void expect_saved_rectangle(int left, int bottom, int width, int height) {
   raster_test::fill_noise(7);
-  const platform::FrameBuffer before = platform::video_memory();
+  const pc::FrameBuffer before = pc::video_memory();
   gr_pointer_show();
   for (int y = bottom - 10; y < bottom + 18; ++y) {
     for (int x = left - 10; x < left + 18; ++x) {
@@ -395,7 +394,7 @@ TEST_F(MouseTest, AtTheCornerTheImageIsCutByTheScreen) {
 
 TEST_F(MouseTest, MovesAndHideLeaveTheScreenAsItWas) {
   raster_test::fill_noise(9);
-  const platform::FrameBuffer before = platform::video_memory();
+  const pc::FrameBuffer before = pc::video_memory();
   gr_pointer_shape(arrow, 0, 7);
   const std::pair<std::int16_t, std::int16_t> path[] = {
       {10, 10}, {12, 11}, {0, 0}, {319, 199}, {318, 0}, {0, 199}, {160, 100}, {163, 97}, {5, 7}};
@@ -404,7 +403,7 @@ TEST_F(MouseTest, MovesAndHideLeaveTheScreenAsItWas) {
   EXPECT_EQ(pixel(5, 7), 100 + 3 * 8 + 4);
   gr_pointer_move(200, 150);
   gr_pointer_hide();
-  EXPECT_TRUE(platform::video_memory() == before)
+  EXPECT_TRUE(pc::video_memory() == before)
       << raster_test::changed_points(before).size() << " pixels changed";
 }
 
@@ -413,7 +412,7 @@ TEST_F(MouseTest, ShapeKeepsItsOwnCopyAndWaitsWhileHidden) {
   std::array<std::uint8_t, 64> image = block_image;
   gr_pointer_shape(image, 0, 0);
   image.fill(0);  // the caller's buffer changes; the pointer does not
-  EXPECT_TRUE(platform::video_memory() == platform::FrameBuffer{});  // hidden: nothing drawn
+  EXPECT_TRUE(pc::video_memory() == pc::FrameBuffer{});  // hidden: nothing drawn
   gr_pointer_move(20, 20);
   EXPECT_EQ(pixel(20, 27), 100);
   EXPECT_EQ(pixel(27, 20), 163);
@@ -421,14 +420,14 @@ TEST_F(MouseTest, ShapeKeepsItsOwnCopyAndWaitsWhileHidden) {
 
 TEST_F(MouseTest, ThePointerRespectsTheClipWindow) {
   raster_test::fill_noise(4);
-  const platform::FrameBuffer before = platform::video_memory();
+  const pc::FrameBuffer before = pc::video_memory();
   gr_set_clip(0, 0, 104, 200);
   gr_pointer_shape(block_image, 0, 0);
   gr_pointer_move(100, 50);
   EXPECT_EQ(pixel(103, 50), 100 + 7 * 8 + 3);
   EXPECT_EQ(pixel(104, 50), before[static_cast<std::size_t>((199 - 50) * 320 + 104)]);
   gr_pointer_hide();
-  EXPECT_TRUE(platform::video_memory() == before);
+  EXPECT_TRUE(pc::video_memory() == before);
 }
 
 // --- Keys ----------------------------------------------------------------
@@ -462,9 +461,9 @@ TEST_F(MouseTest, EveryExtendedKeyTranslatesAsListed) {
     const auto s = static_cast<std::size_t>(scan);
     EXPECT_EQ(gr_key_translation[s], expected[s]) << "scan code " << std::hex << scan;
     // Through the poll, as the keyboard delivers it: 0, then the scan code.
-    ASSERT_TRUE(platform::type_key(platform::key_word(static_cast<std::uint8_t>(scan), 0)));
+    ASSERT_TRUE(pc::type_key(pc::key_word(static_cast<std::uint8_t>(scan), 0)));
     EXPECT_EQ(gr_poll_key_extended(), expected[s]) << "scan code " << std::hex << scan;
-    EXPECT_EQ(platform::keys_waiting(), 0u);
+    EXPECT_EQ(pc::keys_waiting(), 0u);
   }
 }
 
@@ -474,19 +473,19 @@ TEST_F(MouseTest, PollGivesCharactersAsTheyAreAndZeroWhenNoneWaits) {
     std::int16_t code;
   };
   const Case cases[] = {
-      {platform::key_word(0x3B, 0), 0x80},     // F1
-      {platform::key_word(0x10, 0), 0xD1},     // Alt+Q
-      {platform::key_word(0x53, 0), 0x9E},     // Del
-      {platform::key_word(0x53, 0xE0), 0xE0},  // the grey Del: a character of its own
-      {platform::key_word(0x1C, 13), 13},      // Enter
-      {platform::key_escape, 27},
-      {platform::key_word(0x1E, 'a'), 'a'},
-      {platform::key_word(0x78, 0), 0},            // Alt+1: not listed
-      {platform::key_word(0x80 | 0x3B, 0), 0x80},  // only the low 7 bits of the scan code count
+      {pc::key_word(0x3B, 0), 0x80},     // F1
+      {pc::key_word(0x10, 0), 0xD1},     // Alt+Q
+      {pc::key_word(0x53, 0), 0x9E},     // Del
+      {pc::key_word(0x53, 0xE0), 0xE0},  // the grey Del: a character of its own
+      {pc::key_word(0x1C, 13), 13},      // Enter
+      {pc::key_escape, 27},
+      {pc::key_word(0x1E, 'a'), 'a'},
+      {pc::key_word(0x78, 0), 0},            // Alt+1: not listed
+      {pc::key_word(0x80 | 0x3B, 0), 0x80},  // only the low 7 bits of the scan code count
   };
   EXPECT_EQ(gr_poll_key_extended(), 0);
   for (const Case c : cases) {
-    ASSERT_TRUE(platform::type_key(c.key_word));
+    ASSERT_TRUE(pc::type_key(c.key_word));
     EXPECT_EQ(gr_poll_key_extended(), c.code) << std::hex << c.key_word;
     EXPECT_EQ(gr_poll_key_extended(), 0) << std::hex << c.key_word;
   }

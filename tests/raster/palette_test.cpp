@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/video.hpp"
+#include "pc/video.hpp"
 #include "raster/internal.hpp"
 #include "raster_test_support.hpp"
 
@@ -25,7 +25,7 @@ Rgb shadow_entry(std::int16_t index) {
 }
 
 Rgb dac_entry(int index) {
-  const platform::DacEntry& e = platform::dac()[static_cast<std::size_t>(index)];
+  const pc::DacEntry& e = pc::dac()[static_cast<std::size_t>(index)];
   return {e.red, e.green, e.blue};
 }
 
@@ -68,7 +68,7 @@ TEST_F(PaletteTest, IndicesOutsideTheTableChangeNothing) {
   pal_set_entry(255, 9, 9, 9);
   pal_load_all();
   const PaletteTable shadow = pal_shadow;
-  const platform::DacPalette dac = platform::dac();
+  const pc::DacPalette dac = pc::dac();
   for (std::int16_t bad : {-1, 256, 32767, -32768}) {
     pal_set_entry(bad, 1, 2, 3);
     pal_copy_entry(bad, 0);
@@ -80,7 +80,7 @@ TEST_F(PaletteTest, IndicesOutsideTheTableChangeNothing) {
   }
   pal_dac_set_block(shadow, 0, -1);
   EXPECT_EQ(pal_shadow, shadow);
-  EXPECT_EQ(platform::dac(), dac);
+  EXPECT_EQ(pc::dac(), dac);
 }
 
 TEST_F(PaletteTest, BlockLoadTakesOnlyWhatFits) {
@@ -103,7 +103,7 @@ std::vector<BlockLoad> block_loads;
 void record_block_load(std::span<const std::uint8_t> table, std::uint16_t first,
                        std::uint16_t count) {
   block_loads.push_back({first, count, table.size(), table.empty() ? std::uint8_t{0} : table[0]});
-  platform::dac_set_block(table, first, count);
+  pc::dac_set_block(table, first, count);
 }
 
 TEST_F(PaletteTest, LoadAllIssuesSixteenBlocksOfSixteen) {

@@ -6,8 +6,9 @@
 #include <random>
 #include <string>
 
-#include "platform/clock.hpp"
-#include "platform/keyboard.hpp"
+#include "pc/clock.hpp"
+#include "pc/host/keyboard.hpp"
+#include "pc/keyboard.hpp"
 #include "raster_test_support.hpp"
 
 namespace {
@@ -103,9 +104,9 @@ std::string text_of(const std::array<char, 9>& buffer) {
 }
 
 void fix_clock(const char* instant) {
-  const auto seconds = platform::parse_clock(instant);
+  const auto seconds = pc::parse_clock(instant);
   ASSERT_TRUE(seconds.has_value()) << instant;
-  platform::set_fixed_clock(seconds);
+  pc::set_fixed_clock(seconds);
 }
 
 TEST_F(RandomClockTest, ClockTextsAndTheirSeed) {
@@ -144,10 +145,10 @@ TEST_F(RandomClockTest, ShortBufferGetsNoClockText) {
 
 TEST_F(RandomClockTest, PollKeyNeverWaitsAndSplitsExtendedKeys) {
   EXPECT_EQ(gr_poll_key(), 0);
-  const std::uint16_t f1 = platform::key_word(0x3B, 0);
-  for (std::uint16_t key : {platform::key_escape, platform::key_word(0x1C, 13), f1,
-                            platform::key_word(0x2E, 3), platform::key_word(0x00, 0xE9)}) {
-    ASSERT_TRUE(platform::type_key(key));
+  const std::uint16_t f1 = pc::key_word(0x3B, 0);
+  for (std::uint16_t key : {pc::key_escape, pc::key_word(0x1C, 13), f1, pc::key_word(0x2E, 3),
+                            pc::key_word(0x00, 0xE9)}) {
+    ASSERT_TRUE(pc::type_key(key));
   }
   for (std::int16_t expected : {27, 13, 0, 59, 3, 0xE9, 0, 0}) EXPECT_EQ(gr_poll_key(), expected);
 }

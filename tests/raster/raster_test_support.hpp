@@ -8,8 +8,8 @@
 #include <set>
 #include <utility>
 
-#include "platform/machine.hpp"
-#include "platform/video.hpp"
+#include "pc/host/machine.hpp"
+#include "pc/video.hpp"
 #include "raster/internal.hpp"
 #include "raster/surface.hpp"
 
@@ -20,13 +20,13 @@ using Points = std::set<Point>;
 
 // The byte of library point (x, y), computed without the library's table.
 inline std::uint8_t& pixel(int x, int y) {
-  return platform::video_memory()[static_cast<std::size_t>((199 - y) * 320 + x)];
+  return pc::video_memory()[static_cast<std::size_t>((199 - y) * 320 + x)];
 }
 
 // Every on-screen point whose byte differs from the same byte of `before`.
-inline Points changed_points(const platform::FrameBuffer& before) {
+inline Points changed_points(const pc::FrameBuffer& before) {
   Points points;
-  const auto& now = platform::video_memory();
+  const auto& now = pc::video_memory();
   for (int y = 0; y < 200; ++y) {
     for (int x = 0; x < 320; ++x) {
       const std::size_t i = static_cast<std::size_t>((199 - y) * 320 + x);
@@ -39,7 +39,7 @@ inline Points changed_points(const platform::FrameBuffer& before) {
 // Fills the screen with a fixed mixture of values, so that write modes and
 // transparency have something to work on.
 inline void fill_noise(std::uint32_t seed) {
-  for (auto& byte : platform::video_memory()) {
+  for (auto& byte : pc::video_memory()) {
     seed = seed * 1664525u + 1013904223u;
     byte = static_cast<std::uint8_t>(seed >> 24);
   }
@@ -49,7 +49,7 @@ inline void fill_noise(std::uint32_t seed) {
 class RasterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::reset_machine();
+    pc::reset_machine();
     raster::gr_reset_library();
     raster::detail::force_slow_paths = false;
   }
@@ -59,20 +59,20 @@ class RasterTest : public ::testing::Test {
 // Runs `draw` on the current screen and state once normally and once with
 // every fast path disabled; the frame buffers and line styles must agree.
 inline void expect_fast_matches_slow(const std::function<void()>& draw) {
-  const platform::FrameBuffer start = platform::video_memory();
+  const pc::FrameBuffer start = pc::video_memory();
   const raster::DrawState state = raster::gr_state;
   raster::detail::force_slow_paths = false;
   draw();
-  const platform::FrameBuffer fast = platform::video_memory();
+  const pc::FrameBuffer fast = pc::video_memory();
   const std::uint16_t fast_style = raster::gr_state.line_style;
 
-  platform::video_memory() = start;
+  pc::video_memory() = start;
   raster::gr_state = state;
   raster::detail::force_slow_paths = true;
   draw();
   raster::detail::force_slow_paths = false;
   EXPECT_EQ(raster::gr_state.line_style, fast_style);
-  EXPECT_TRUE(platform::video_memory() == fast)
+  EXPECT_TRUE(pc::video_memory() == fast)
       << changed_points(fast).size() << " pixels differ between the paths";
 }
 

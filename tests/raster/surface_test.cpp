@@ -4,8 +4,8 @@
 
 #include <array>
 
-#include "platform/machine.hpp"
-#include "platform/video.hpp"
+#include "pc/host/machine.hpp"
+#include "pc/video.hpp"
 #include "raster/palette.hpp"
 #include "raster/random_clock.hpp"
 #include "raster_test_support.hpp"
@@ -38,10 +38,10 @@ TEST_F(SurfaceTest, WritePixelFollowsModeAndMask) {
     gr_state.color = 0xF6;
     gr_state.color_mask = 0x000F;
     gr_state.write_mode = c.mode;
-    platform::video_memory()[1000] = 0x3D;
+    pc::video_memory()[1000] = 0x3D;
     gr_prepare();
     gr_write_pixel(1000);
-    EXPECT_EQ(platform::video_memory()[1000], c.expected) << "mode " << c.mode;
+    EXPECT_EQ(pc::video_memory()[1000], c.expected) << "mode " << c.mode;
   }
 }
 
@@ -53,11 +53,11 @@ TEST_F(SurfaceTest, WritePixelIgnoresTheColoursHighByte) {
 }
 
 TEST_F(SurfaceTest, WritePixelIgnoresOffsetsPastTheScreen) {
-  const platform::FrameBuffer before = platform::video_memory();
+  const pc::FrameBuffer before = pc::video_memory();
   gr_state.color = 9;
   gr_prepare();
   for (std::uint16_t offset : {64000, 65535}) gr_write_pixel(offset);
-  EXPECT_TRUE(platform::video_memory() == before);
+  EXPECT_TRUE(pc::video_memory() == before);
 }
 
 TEST_F(SurfaceTest, PrepareDerivesMasksAndSlowPath) {
@@ -85,7 +85,7 @@ TEST_F(SurfaceTest, ClearFillsEveryByteWhateverTheState) {
   gr_state.color_mask = 0x0F;
   gr_state.write_mode = Xor;
   gr_clear(0x01F2);
-  for (std::uint8_t byte : platform::video_memory()) ASSERT_EQ(byte, 0xF2);
+  for (std::uint8_t byte : pc::video_memory()) ASSERT_EQ(byte, 0xF2);
 }
 
 TEST_F(SurfaceTest, SetClipTakesBothCoordinatesOfEachCornerAndClampsToTheScreen) {
@@ -115,32 +115,32 @@ TEST_F(SurfaceTest, SetPatternCopiesEightBytes) {
 
 TEST_F(SurfaceTest, ModeSwitchesRememberTheStartingMode) {
   gr_restore_mode();  // nothing remembered yet: mode 0
-  EXPECT_EQ(platform::get_video_mode(), 0);
+  EXPECT_EQ(pc::get_video_mode(), 0);
 
-  platform::set_video_mode(platform::mode_text_80x25);
-  platform::video_memory()[5] = 7;
+  pc::set_video_mode(pc::mode_text_80x25);
+  pc::video_memory()[5] = 7;
   gr_set_mode();
-  EXPECT_EQ(gr_saved_mode, platform::mode_text_80x25);
-  EXPECT_EQ(platform::get_video_mode(), platform::mode_vga_320x200);
-  EXPECT_EQ(platform::video_memory()[5], 0) << "entering the mode clears the screen";
+  EXPECT_EQ(gr_saved_mode, pc::mode_text_80x25);
+  EXPECT_EQ(pc::get_video_mode(), pc::mode_vga_320x200);
+  EXPECT_EQ(pc::video_memory()[5], 0) << "entering the mode clears the screen";
 
   gr_set_text_mode();
-  EXPECT_EQ(platform::get_video_mode(), platform::mode_text_80x25_grey);
-  EXPECT_EQ(gr_saved_mode, platform::mode_text_80x25);
+  EXPECT_EQ(pc::get_video_mode(), pc::mode_text_80x25_grey);
+  EXPECT_EQ(gr_saved_mode, pc::mode_text_80x25);
 
   gr_restore_mode();
-  EXPECT_EQ(platform::get_video_mode(), platform::mode_text_80x25);
+  EXPECT_EQ(pc::get_video_mode(), pc::mode_text_80x25);
 
-  platform::set_video_mode(platform::mode_vga_320x200);
+  pc::set_video_mode(pc::mode_vga_320x200);
   gr_set_mode();  // a second call records mode 13h
   gr_restore_mode();
-  EXPECT_EQ(platform::get_video_mode(), platform::mode_vga_320x200);
+  EXPECT_EQ(pc::get_video_mode(), pc::mode_vga_320x200);
 }
 
 TEST_F(SurfaceTest, WaitRetraceReturnsAsARetraceBegins) {
-  platform::use_virtual_retrace(true);
+  pc::use_virtual_retrace(true);
   auto retrace_bit = [] {
-    return platform::port_in(platform::port_input_status) & platform::status_vertical_retrace;
+    return pc::port_in(pc::port_input_status) & pc::status_vertical_retrace;
   };
   // Two waits back to back: the second starts inside the retrace the first
   // found, and must let it end and wait for the next one.

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/video.hpp"
+#include "pc/video.hpp"
 #include "raster/surface.hpp"
 #include "raster_test_support.hpp"
 
@@ -23,7 +23,7 @@ using TextTest = raster_test::RasterTest;
 template <class Draw>
 Points drawn_by(Draw draw) {
   gr_clear(0);
-  const platform::FrameBuffer before = platform::video_memory();
+  const pc::FrameBuffer before = pc::video_memory();
   draw();
   Points points = changed_points(before);
   gr_clear(0);
@@ -122,13 +122,13 @@ TEST_F(TextTest, GlyphsAreDistinctAndOnlyTheSpaceIsEmpty) {
 
 TEST_F(TextTest, CodesOutsideTheFontsDrawNothing) {
   raster_test::fill_noise(5);
-  const platform::FrameBuffer before = platform::video_memory();
+  const pc::FrameBuffer before = pc::video_memory();
   gr_state.color = 7;
   for (const std::int16_t code : {31, 0, -1, -200, 128, 200, 255, 256, 32767}) {
     for (const std::int16_t font : {font_6x8, font_4x5}) gr_draw_char(50, 50, code, font);
   }
   gr_draw_char(50, 50, ' ', font_6x8);
-  EXPECT_TRUE(platform::video_memory() == before);
+  EXPECT_TRUE(pc::video_memory() == before);
 }
 
 TEST_F(TextTest, ControlAndHighCodesLeaveAnEmptyCell) {
@@ -212,7 +212,7 @@ TEST_F(TextTest, FarOffCoordinatesDrawNothingAndNeverWrapOntoTheScreen) {
 
 TEST_F(TextTest, XorTextTwiceLeavesTheScreenAsItWas) {
   raster_test::fill_noise(11);
-  const platform::FrameBuffer before = platform::video_memory();
+  const pc::FrameBuffer before = pc::video_memory();
   gr_state.color = 0x5A;
   gr_state.write_mode = Xor;
   for (const std::int16_t x : {40, 300}) {  // wholly inside, then across the edge
@@ -221,12 +221,12 @@ TEST_F(TextTest, XorTextTwiceLeavesTheScreenAsItWas) {
       gr_draw_string(x, 60, "Xor text 12:34", font_4x5);
     }
   }
-  EXPECT_TRUE(platform::video_memory() == before);
+  EXPECT_TRUE(pc::video_memory() == before);
 }
 
 TEST_F(TextTest, TextFollowsTheWriteModeAndLeavesTheGapsAlone) {
   raster_test::fill_noise(3);
-  const platform::FrameBuffer before = platform::video_memory();
+  const pc::FrameBuffer before = pc::video_memory();
   gr_state.color = 0x0F;
   gr_state.write_mode = Or;
   gr_draw_char(20, 20, 'O', font_6x8);

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/machine.hpp"
-#include "platform/video.hpp"
+#include "pc/host/machine.hpp"
+#include "pc/video.hpp"
 #include "ringdemo/rings.hpp"
 
 namespace {
 
-using platform::DacEntry;
+using pc::DacEntry;
 
 struct SeedCase {
   std::uint16_t seed;
@@ -17,14 +17,14 @@ struct SeedCase {
 
 class RingPalette : public ::testing::TestWithParam<SeedCase> {
  protected:
-  void SetUp() override { platform::reset_machine(); }
+  void SetUp() override { pc::reset_machine(); }
 };
 
 TEST_P(RingPalette, RampsFollowTheSeed) {
   const SeedCase& c = GetParam();
   ringdemo::ring_srand(c.seed);
   ringdemo::ring_random_palette();
-  const auto& dac = platform::dac();
+  const auto& dac = pc::dac();
   EXPECT_EQ(dac[0], c.ramp0_first);
   EXPECT_EQ(dac[15], c.ramp0_last);
   EXPECT_EQ(dac[16], c.ramp1_first);
@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, RingPalette,
                                            SeedCase{1, {9, 3, 30}, {39, 33, 60}, {4, 1, 12}}));
 
 TEST(RingPaletteDraws, EachCallTakesTheNext48Values) {
-  platform::reset_machine();
+  pc::reset_machine();
   ringdemo::ring_srand(0);
   ringdemo::ring_random_palette();
   const std::uint32_t after_one = ringdemo::ring_rand_state();
@@ -60,7 +60,7 @@ TEST(RingPaletteDraws, EachCallTakesTheNext48Values) {
   ringdemo::ring_srand(0);
   ringdemo::ring_random_palette();
   ringdemo::ring_random_palette();
-  EXPECT_EQ(platform::dac()[0], (DacEntry{r, g, b}));
+  EXPECT_EQ(pc::dac()[0], (DacEntry{r, g, b}));
 }
 
 }  // namespace

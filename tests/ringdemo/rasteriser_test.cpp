@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/machine.hpp"
-#include "platform/video.hpp"
+#include "pc/host/machine.hpp"
+#include "pc/video.hpp"
 
 namespace {
 
@@ -17,12 +17,12 @@ using Offsets = std::vector<std::pair<int, int>>;
 constexpr int cx = 100;
 constexpr int cy = 100;
 
-std::uint8_t& pixel(int x, int y) { return platform::video_memory()[y * 320 + x]; }
+std::uint8_t& pixel(int x, int y) { return pc::video_memory()[y * 320 + x]; }
 
 // Pixels that differ from `before`, as (x, y).
-std::set<std::pair<int, int>> changed(const platform::FrameBuffer& before) {
+std::set<std::pair<int, int>> changed(const pc::FrameBuffer& before) {
   std::set<std::pair<int, int>> result;
-  const auto& now = platform::video_memory();
+  const auto& now = pc::video_memory();
   for (int i = 0; i < 64000; ++i) {
     if (now[i] != before[i]) result.insert({i % 320, i / 320});
   }
@@ -31,7 +31,7 @@ std::set<std::pair<int, int>> changed(const platform::FrameBuffer& before) {
 
 class RingRasteriser : public ::testing::Test {
  protected:
-  void SetUp() override { platform::reset_machine(); }
+  void SetUp() override { pc::reset_machine(); }
 };
 
 struct TraceCase {
@@ -68,8 +68,8 @@ TEST_F(RingRasteriser, TracesTheListedOffsets) {
   for (const auto& test : cases) {
     SCOPED_TRACE("radius " + std::to_string(test.radius));
     constexpr int c = 50;
-    platform::video_memory().fill(c - 1);
-    const platform::FrameBuffer before = platform::video_memory();
+    pc::video_memory().fill(c - 1);
+    const pc::FrameBuffer before = pc::video_memory();
     ring_draw_circle(cx, cy, static_cast<std::int16_t>(test.radius), c);
     std::set<std::pair<int, int>> expected;
     for (auto [a, b] : test.offsets) {
@@ -83,8 +83,8 @@ TEST_F(RingRasteriser, TracesTheListedOffsets) {
 }
 
 TEST_F(RingRasteriser, RadiusZeroStoresOnlyTheCentre) {
-  platform::video_memory().fill(7);
-  const platform::FrameBuffer before = platform::video_memory();
+  pc::video_memory().fill(7);
+  const pc::FrameBuffer before = pc::video_memory();
   ring_draw_circle(cx, cy, 0, 9);
   EXPECT_EQ(changed(before), (std::set<std::pair<int, int>>{{cx, cy}}));
   EXPECT_EQ(pixel(cx, cy), 9);
@@ -98,7 +98,7 @@ TEST_F(RingRasteriser, ColourValuesStoreTheirLowByte) {
 }
 
 TEST_F(RingRasteriser, RadiusOneOnABlankFramePaintsTheWhole3x3Block) {
-  const platform::FrameBuffer before = platform::video_memory();
+  const pc::FrameBuffer before = pc::video_memory();
   ring_draw_circle(cx, cy, 1, 5);
   std::set<std::pair<int, int>> block;
   for (int y = cy - 1; y <= cy + 1; ++y)
@@ -107,7 +107,7 @@ TEST_F(RingRasteriser, RadiusOneOnABlankFramePaintsTheWhole3x3Block) {
 }
 
 TEST_F(RingRasteriser, RadiusTwoOnABlankFramePaintsTwentyPixelsAroundAnEmptyCentre) {
-  const platform::FrameBuffer before = platform::video_memory();
+  const pc::FrameBuffer before = pc::video_memory();
   ring_draw_circle(cx, cy, 2, 5);
   const auto painted = changed(before);
   EXPECT_EQ(painted.size(), 20u);
@@ -121,7 +121,7 @@ TEST_F(RingRasteriser, RadiusTwoOnABlankFramePaintsTwentyPixelsAroundAnEmptyCent
 }
 
 TEST_F(RingRasteriser, ColourZeroNeverSkipsAFill) {
-  platform::video_memory().fill(0xFF);  // -1 as an index would never match anyway
+  pc::video_memory().fill(0xFF);  // -1 as an index would never match anyway
   ring_draw_circle(cx, cy, 1, 0);
   for (int y = cy - 1; y <= cy + 1; ++y)
     for (int x = cx - 1; x <= cx + 1; ++x) EXPECT_EQ(pixel(x, y), 0) << x << "," << y;
@@ -129,7 +129,7 @@ TEST_F(RingRasteriser, ColourZeroNeverSkipsAFill) {
 
 TEST_F(RingRasteriser, ConcentricCirclesPaveADiscAndStayWithinTheirSquare) {
   constexpr int big = 16;
-  const platform::FrameBuffer before = platform::video_memory();
+  const pc::FrameBuffer before = pc::video_memory();
   for (int r = 0; r <= big; ++r) ring_draw_circle(cx, cy, static_cast<std::int16_t>(r), 200);
   for (auto [x, y] : changed(before)) {
     EXPECT_LE(std::abs(x - cx), big);
@@ -146,7 +146,7 @@ TEST_F(RingRasteriser, ConcentricCirclesPaveADiscAndStayWithinTheirSquare) {
 }
 
 TEST_F(RingRasteriser, CallsOutsideTheirContractDrawNothing) {
-  const platform::FrameBuffer before = platform::video_memory();
+  const pc::FrameBuffer before = pc::video_memory();
   ring_draw_circle(5, 100, 3, 9);    // centre too near the left edge
   ring_draw_circle(100, 190, 3, 9);  // too near the bottom
   ring_draw_circle(100, 100, 17, 9);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/machine.hpp"
+#include "pc/host/machine.hpp"
 #include "ringdemo/palette.hpp"
 
 namespace {
@@ -20,7 +20,7 @@ bool squares_overlap(const Ring& n, const Ring& o) {
 class RingPlacement : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::reset_machine();
+    pc::reset_machine();
     ringdemo::ring_reset_table();
   }
 };

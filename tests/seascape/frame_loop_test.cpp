@@ -8,7 +8,8 @@
 #include <span>
 #include <string>
 
-#include "platform/keyboard.hpp"
+#include "pc/host/keyboard.hpp"
+#include "pc/keyboard.hpp"
 #include "raster/images.hpp"
 #include "raster/lines.hpp"
 #include "raster/random_clock.hpp"
@@ -323,13 +324,13 @@ TEST_F(FrameSteps, TheBoatTurnsAndCountsOnlyFramesInItsWindow) {
 }
 
 TEST_F(FrameSteps, ThePlaneRestartsFarRightAfterItsBannerHasLeft) {
-  const platform::FrameBuffer before = platform::video_memory();
+  const pc::FrameBuffer before = pc::video_memory();
   scene_state.plane_x = -108;
   scene_move_plane();
   EXPECT_EQ(scene_state.plane_x, 4000);
   scene_move_plane();
   EXPECT_EQ(scene_state.plane_x, 3998);
-  EXPECT_EQ(platform::video_memory(), before);
+  EXPECT_EQ(pc::video_memory(), before);
   scene_state.plane_x = 102;
   scene_move_plane();
   expect_picture_at(plane_image, 100, 188, plane_width, plane_height, false);
@@ -375,7 +376,7 @@ TEST_F(FrameSteps, FishAndBubblesOverlappingTheSubmarineAreDrawnOnTop) {
   scene_state.submarine_x = 100;
   scene_state.submarine_y = 100;
   raster::gr_put_image(submarine_image, 100, 100, submarine_width, submarine_height);
-  const platform::FrameBuffer with_submarine = platform::video_memory();
+  const pc::FrameBuffer with_submarine = pc::video_memory();
   fish_table[0] = {.x = 1200, .y = 1050, .dx = -10, .dy = 2, .variant = 9};  // over it
   fish_table[1] = {.x = 1670, .y = 1050, .dx = -10, .dy = 2, .variant = 9};  // one column clear
   bubble_table[0] = {.x = 120, .y = 230, .shape = 0, .color = 15};           // over it
@@ -395,10 +396,10 @@ TEST_F(FrameSteps, FishAndBubblesOverlappingTheSubmarineAreDrawnOnTop) {
 }
 
 TEST_F(FrameSteps, AnExtendedKeyEndsTheLoopOneFrameLater) {
-  platform::type_key(platform::key_word(0x3B, 0));  // F1
+  pc::type_key(pc::key_word(0x3B, 0));  // F1
   EXPECT_TRUE(scene_frame());
   EXPECT_FALSE(scene_frame());
-  EXPECT_EQ(platform::get_video_mode(), platform::mode_text_80x25);
+  EXPECT_EQ(pc::get_video_mode(), pc::mode_text_80x25);
 }
 
 }  // namespace

@@ -9,11 +9,12 @@
 #include <optional>
 #include <string>
 
-#include "platform/clock.hpp"
-#include "platform/console.hpp"
-#include "platform/display.hpp"
-#include "platform/machine.hpp"
-#include "platform/video.hpp"
+#include "hosts/headless/headless_display.hpp"
+#include "pc/clock.hpp"
+#include "pc/console.hpp"
+#include "pc/host/display.hpp"
+#include "pc/host/machine.hpp"
+#include "pc/video.hpp"
 
 namespace seascape_test {
 
@@ -41,26 +42,26 @@ class ReferenceRandom {
 
 // The pixel at column x, row y counted up from the bottom line.
 inline std::uint8_t screen_at(int x, int y) {
-  return platform::video_memory()[static_cast<std::size_t>((199 - y) * 320 + x)];
+  return pc::video_memory()[static_cast<std::size_t>((199 - y) * 320 + x)];
 }
 
 class SceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::reset_machine();
-    platform::install_display(&display_);
-    platform::set_fixed_clock(platform::parse_clock(christmas_clock));
-    platform::set_standard_error_sink([this](std::string_view text) {
+    pc::reset_machine();
+    pc::install_display(&display_);
+    pc::set_fixed_clock(pc::parse_clock(christmas_clock));
+    pc::set_standard_error_sink([this](std::string_view text) {
       error_output_ += text;
       return true;
     });
   }
   void TearDown() override {
-    platform::install_display(nullptr);
-    platform::reset_machine();
+    pc::install_display(nullptr);
+    pc::reset_machine();
   }
 
-  platform::HeadlessDisplay display_;
+  hosts::HeadlessDisplay display_;
   std::string error_output_;
 };
 

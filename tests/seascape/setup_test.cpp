@@ -5,10 +5,12 @@
 #include <array>
 #include <cstdlib>
 
-#include "platform/clock.hpp"
-#include "platform/headless.hpp"
-#include "platform/keyboard.hpp"
-#include "platform/video.hpp"
+#include "hosts/headless/headless.hpp"
+#include "hosts/headless/headless_display.hpp"
+#include "pc/clock.hpp"
+#include "pc/host/keyboard.hpp"
+#include "pc/keyboard.hpp"
+#include "pc/video.hpp"
 #include "raster/random_clock.hpp"
 #include "seascape/actors.hpp"
 #include "seascape/backdrop.hpp"
@@ -79,7 +81,7 @@ TEST_F(SceneSetUp, TheClockSeedsTheGeneratorAndFixesEveryStartValue) {
   }};
   for (const auto& [clock, seed] : starts) {
     SCOPED_TRACE(clock);
-    platform::set_fixed_clock(platform::parse_clock(clock));
+    pc::set_fixed_clock(pc::parse_clock(clock));
     ASSERT_EQ(program().start(), std::nullopt);
     const ExpectedStart expected = expected_start(seed);
     for (int i = 0; i < fish_count; ++i) {
@@ -150,37 +152,37 @@ TEST_F(SceneSetUp, BackdropIsWaterBandSkyAndCarvedWeed) {
 }
 
 TEST_F(SceneSetUp, AKeyBeforeTheFirstFrameEndsWithOnlyTheBackdropDrawn) {
-  const platform::Program& seascape = program();
+  const pc::Program& seascape = program();
   ASSERT_EQ(seascape.start(), std::nullopt);
-  const platform::FrameBuffer backdrop = platform::video_memory();
+  const pc::FrameBuffer backdrop = pc::video_memory();
   const std::int32_t state = raster::rnd_state;
-  platform::type_key(platform::key_word(0x39, ' '));
+  pc::type_key(pc::key_word(0x39, ' '));
   EXPECT_FALSE(seascape.frame());
-  EXPECT_EQ(platform::video_memory(), backdrop);
+  EXPECT_EQ(pc::video_memory(), backdrop);
   EXPECT_EQ(raster::rnd_state, state);
-  EXPECT_EQ(platform::get_video_mode(), platform::mode_text_80x25);
+  EXPECT_EQ(pc::get_video_mode(), pc::mode_text_80x25);
   EXPECT_EQ(seascape.finish(), 0);
   EXPECT_EQ(error_output_, "");
 }
 
 TEST_F(SceneSetUp, WithoutAnyDisplayItSaysSoAndEndsWithStatusOne) {
-  platform::HeadlessDisplay none(false);
-  platform::install_display(&none);
+  hosts::HeadlessDisplay none(false);
+  pc::install_display(&none);
   EXPECT_EQ(program().start(), 1);
   EXPECT_EQ(error_output_, no_display_message);
-  EXPECT_EQ(platform::get_video_mode(), platform::mode_text_80x25);
+  EXPECT_EQ(pc::get_video_mode(), pc::mode_text_80x25);
 }
 
 TEST(SeascapeRuns, ASecondRunInTheSameProcessRepeatsTheFirst) {
-  platform::HeadlessOptions options;
-  options.clock = platform::parse_clock(seascape_test::christmas_clock);
+  hosts::HeadlessOptions options;
+  options.clock = pc::parse_clock(seascape_test::christmas_clock);
   options.max_frames = 300;
-  ASSERT_EQ(platform::run_headless(program(), options), 0);
-  const platform::FrameBuffer first = platform::video_memory();
+  ASSERT_EQ(hosts::run_headless(program(), options), 0);
+  const pc::FrameBuffer first = pc::video_memory();
   ASSERT_EQ(first[0], color_sky);  // the last frame is still in video memory
-  ASSERT_EQ(platform::run_headless(program(), options), 0);
-  EXPECT_EQ(platform::video_memory(), first);
-  platform::reset_machine();
+  ASSERT_EQ(hosts::run_headless(program(), options), 0);
+  EXPECT_EQ(pc::video_memory(), first);
+  pc::reset_machine();
 }
 
 }  // namespace

@@ -20,13 +20,15 @@
 #include <string>
 #include <string_view>
 
-#include "platform/clock.hpp"
-#include "platform/console.hpp"
-#include "platform/display.hpp"
-#include "platform/keyboard.hpp"
-#include "platform/machine.hpp"
-#include "platform/program.hpp"
-#include "platform/video.hpp"
+#include "hosts/headless/headless_display.hpp"
+#include "pc/clock.hpp"
+#include "pc/console.hpp"
+#include "pc/host/display.hpp"
+#include "pc/host/keyboard.hpp"
+#include "pc/host/machine.hpp"
+#include "pc/keyboard.hpp"
+#include "pc/program.hpp"
+#include "pc/video.hpp"
 #include "ringdemo/program.hpp"
 #include "ringdemo/rings.hpp"
 #include "seascape/actors.hpp"
@@ -163,7 +165,7 @@ void check_scene(long frame) {
 // --- The run -------------------------------------------------------------
 
 struct Target {
-  const platform::Program* program;
+  const pc::Program* program;
   void (*check)(long frame);
 };
 
@@ -187,24 +189,24 @@ struct MemoryMark {
 
 MemoryMark memory_now() { return {allocations.load(), peak_resident_kb(), mallinfo2().uordblks}; }
 
-class SoakHost final : public platform::FrameHost {
+class SoakHost final : public pc::FrameHost {
  public:
   SoakHost(const Target& target, long frames, bool counters_near_wrap)
       : target_(target), frames_(frames), counters_near_wrap_(counters_near_wrap) {}
 
   void before_frame(long frame) override {
     if (frame == 1) start_counters();
-    if (frame > frames_) platform::type_key(platform::key_escape);
+    if (frame > frames_) pc::type_key(pc::key_escape);
   }
 
   void after_frame(long frame) override {
-    display_.present(platform::video_memory(), platform::dac());
+    display_.present(pc::video_memory(), pc::dac());
     target_.check(frame);
     if (frame == warm_up_frames) warm = memory_now();
     completed = frame;
   }
 
-  platform::HeadlessDisplay display_;
+  hosts::HeadlessDisplay display_;
   MemoryMark warm{};
   long completed = 0;
 
@@ -242,26 +244,26 @@ int main(int argc, char** argv) {
   for (int i = 3; i < argc; ++i) {
     if (std::strcmp(argv[i], "--counters-near-wrap") == 0) {
       near_wrap = true;
-    } else if (const auto seconds = platform::parse_clock(argv[i])) {
+    } else if (const auto seconds = pc::parse_clock(argv[i])) {
       clock = *seconds;
     } else {
       return usage();
     }
   }
 
-  platform::reset_machine();
+  pc::reset_machine();
   SoakHost host(*target, frames, near_wrap);
-  platform::install_display(&host.display_);
-  platform::use_virtual_retrace(true);
-  platform::set_fixed_clock(clock);
-  platform::set_standard_error_sink([](std::string_view) { return true; });
+  pc::install_display(&host.display_);
+  pc::use_virtual_retrace(true);
+  pc::set_fixed_clock(clock);
+  pc::set_standard_error_sink([](std::string_view) { return true; });
 
   const auto began = std::chrono::steady_clock::now();
-  const int status = platform::run_program(*target->program, host);
+  const int status = pc::run_program(*target->program, host);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
   const MemoryMark end = memory_now();
-  platform::install_display(nullptr);
+  pc::install_display(nullptr);
 
   std::printf("soak %s: %ld frames in %.1f s (%.0f frames/s), clock %lld, peak %ld KB\n", argv[1],
               host.completed, seconds, host.completed / seconds, static_cast<long long>(clock),

@@ -9,8 +9,8 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/machine.hpp"
-#include "platform/video.hpp"
+#include "pc/host/machine.hpp"
+#include "pc/video.hpp"
 #include "ringdemo/palette.hpp"
 #include "ringdemo/rings.hpp"
 #include "tools/decoded_png.hpp"
@@ -152,14 +152,14 @@ TEST_F(Mode13Tool, ShotAfterStartUpIsBlankWithSeedZerosRamps) {
   EXPECT_EQ(png.palette[0], (std::array<std::uint8_t, 3>{24, 28, 89}));
 
   // The palette is the one seed 0 gives ringdemo's ramps.
-  platform::reset_machine();
+  pc::reset_machine();
   ringdemo::ring_srand(0);
   ringdemo::ring_random_palette();
   for (std::size_t i = 0; i < 256; ++i) {
-    const auto& e = platform::dac()[i];
-    EXPECT_EQ(png.palette[i], (std::array<std::uint8_t, 3>{platform::dac_to_8bit(e.red),
-                                                           platform::dac_to_8bit(e.green),
-                                                           platform::dac_to_8bit(e.blue)}))
+    const auto& e = pc::dac()[i];
+    EXPECT_EQ(png.palette[i],
+              (std::array<std::uint8_t, 3>{pc::dac_to_8bit(e.red), pc::dac_to_8bit(e.green),
+                                           pc::dac_to_8bit(e.blue)}))
         << "entry " << i;
   }
 }

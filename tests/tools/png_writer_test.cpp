@@ -53,9 +53,8 @@ TEST_F(PngWriter, WritesIndicesAndTheScaledColourTable) {
   ASSERT_EQ(png.palette.size(), 256u);
   for (std::size_t i = 0; i < 256; ++i) {
     const auto& e = capture.dac[i];
-    const std::array<std::uint8_t, 3> expected{platform::dac_to_8bit(e.red),
-                                               platform::dac_to_8bit(e.green),
-                                               platform::dac_to_8bit(e.blue)};
+    const std::array<std::uint8_t, 3> expected{pc::dac_to_8bit(e.red), pc::dac_to_8bit(e.green),
+                                               pc::dac_to_8bit(e.blue)};
     EXPECT_EQ(png.palette[i], expected) << "entry " << i;
   }
   EXPECT_TRUE(std::equal(png.pixels.begin(), png.pixels.end(), capture.pixels.begin(),

@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.hpp"
-#include "platform/display.hpp"
-#include "platform/keyboard.hpp"
-#include "platform/keymap.hpp"
-#include "platform/machine.hpp"
+#include "hosts/headless/headless_display.hpp"
+#include "hosts/shared/keymap.hpp"
+#include "pc/clock.hpp"
+#include "pc/host/display.hpp"
+#include "pc/host/keyboard.hpp"
+#include "pc/host/machine.hpp"
+#include "pc/keyboard.hpp"
 #include "tools/capture.hpp"
 #include "tools/cli.hpp"
 #include "tools/decoded_gif.hpp"
@@ -52,12 +54,12 @@ struct TypedKey {
 std::vector<std::vector<std::uint32_t>> screens_drawn(const std::string& name, long screens,
                                                       const std::string& clock,
                                                       const std::vector<TypedKey>& keys) {
-  const platform::Program& program = *mode13::find_program(name);
-  platform::reset_machine();
-  platform::HeadlessDisplay display;
-  platform::install_display(&display);
-  platform::use_virtual_retrace(true);
-  platform::set_fixed_clock(platform::parse_clock(clock.c_str()));
+  const pc::Program& program = *mode13::find_program(name);
+  pc::reset_machine();
+  hosts::HeadlessDisplay display;
+  pc::install_display(&display);
+  pc::use_virtual_retrace(true);
+  pc::set_fixed_clock(pc::parse_clock(clock.c_str()));
   std::vector<std::vector<std::uint32_t>> shown;
   const auto take = [&] {
     const Capture screen = mode13::capture_screen();
@@ -68,16 +70,16 @@ std::vector<std::vector<std::uint32_t>> screens_drawn(const std::string& name, l
   take();
   for (long frame = 1; frame < screens; ++frame) {
     for (const auto& key : keys) {
-      if (key.frame == frame) platform::type_key(*platform::key_word_from_name(key.name));
+      if (key.frame == frame) pc::type_key(*hosts::key_word_from_name(key.name));
     }
     EXPECT_TRUE(program.frame());
     take();
   }
-  platform::type_key(platform::key_escape);
+  pc::type_key(pc::key_escape);
   while (program.frame()) {
   }
   program.finish();
-  platform::install_display(nullptr);
+  pc::install_display(nullptr);
   return shown;
 }
 

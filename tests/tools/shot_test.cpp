@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "platform/display.hpp"
-#include "platform/keyboard.hpp"
-#include "platform/video.hpp"
+#include "pc/host/display.hpp"
+#include "pc/keyboard.hpp"
+#include "pc/video.hpp"
 
 namespace {
 
@@ -26,16 +26,16 @@ Trace trace;
 
 std::optional<int> start_traced() {
   trace = {};
-  if (!platform::enter_mode13()) return 255;
-  platform::video_memory()[0] = 200;
-  platform::dac_set_register(7, 1, 2, 3);
+  if (!pc::enter_mode13()) return 255;
+  pc::video_memory()[0] = 200;
+  pc::dac_set_register(7, 1, 2, 3);
   return std::nullopt;
 }
 bool frame_traced() {
-  platform::video_memory()[0] = static_cast<std::uint8_t>(++trace.frames);
-  if (trace.frames % 2 == 0 && platform::key_waiting()) {
-    trace.keys_read.push_back(platform::read_key());
-    if (trace.keys_read.back() == platform::key_escape) return false;
+  pc::video_memory()[0] = static_cast<std::uint8_t>(++trace.frames);
+  if (trace.frames % 2 == 0 && pc::key_waiting()) {
+    trace.keys_read.push_back(pc::read_key());
+    if (trace.keys_read.back() == pc::key_escape) return false;
   }
   return true;
 }
@@ -43,7 +43,7 @@ int finish_traced() {
   trace.finished = true;
   return 7;
 }
-const platform::Program traced{"traced", "", start_traced, frame_traced, finish_traced};
+const pc::Program traced{"traced", "", start_traced, frame_traced, finish_traced};
 
 std::optional<int> start_failing() {
   trace = {};
@@ -51,10 +51,10 @@ std::optional<int> start_failing() {
 }
 bool frame_forever() { return ++trace.frames, true; }
 int finish_never() { return trace.finished = true, 0; }
-const platform::Program failing{"failing", "", start_failing, frame_forever, finish_never};
-const platform::Program stubborn{"stubborn", "", start_traced, frame_forever, finish_never};
+const pc::Program failing{"failing", "", start_failing, frame_forever, finish_never};
+const pc::Program stubborn{"stubborn", "", start_traced, frame_forever, finish_never};
 
-std::uint16_t letter(int i) { return platform::key_word(static_cast<std::uint8_t>(0x10 + i), 'a'); }
+std::uint16_t letter(int i) { return pc::key_word(static_cast<std::uint8_t>(0x10 + i), 'a'); }
 
 TEST(Shot, CapturesTheScreenAfterExactlyNFrames) {
   for (const long frames : {0L, 1L, 5L}) {
@@ -62,13 +62,13 @@ TEST(Shot, CapturesTheScreenAfterExactlyNFrames) {
     ASSERT_EQ(result.outcome, Outcome::completed);
     ASSERT_TRUE(result.capture.has_value());
     EXPECT_EQ(result.capture->pixels[0], frames == 0 ? 200 : frames);
-    EXPECT_EQ(result.capture->dac[7], (platform::DacEntry{1, 2, 3}));
+    EXPECT_EQ(result.capture->dac[7], (pc::DacEntry{1, 2, 3}));
     EXPECT_EQ(result.frames_completed, frames);
     // Then ended through its own quit path, with its own status.
     EXPECT_TRUE(trace.finished);
-    EXPECT_EQ(trace.keys_read.back(), platform::key_escape);
+    EXPECT_EQ(trace.keys_read.back(), pc::key_escape);
     EXPECT_EQ(result.status, 7);
-    EXPECT_EQ(platform::installed_display(), nullptr);
+    EXPECT_EQ(pc::installed_display(), nullptr);
   }
 }
 
@@ -86,7 +86,7 @@ TEST(Shot, KeysKeepTheirOrderAndAFullBufferDropsAndRetypesEsc) {
   // The buffer was still full when Esc was first typed; it went in later.
   ASSERT_EQ(trace.keys_read.size(), 16u);
   for (int i = 0; i < 15; ++i) EXPECT_EQ(trace.keys_read[i], letter(i)) << i;
-  EXPECT_EQ(trace.keys_read[15], platform::key_escape);
+  EXPECT_EQ(trace.keys_read[15], pc::key_escape);
 }
 
 TEST(Shot, AProgramEndingInStartUpIsReported) {
@@ -102,7 +102,7 @@ TEST(Shot, AProgramIgnoringEscIsGivenUpOn) {
   EXPECT_EQ(result.outcome, Outcome::did_not_quit);
   EXPECT_EQ(trace.frames, 3 + mode13::quit_frame_limit);
   EXPECT_FALSE(trace.finished);
-  EXPECT_EQ(platform::installed_display(), nullptr);
+  EXPECT_EQ(pc::installed_display(), nullptr);
 }
 
 }  // namespace

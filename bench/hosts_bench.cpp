@@ -1,0 +1,95 @@
+// Presenting one frame: the frame buffer through the colour table to 32-bit
+// pixels, ours beside SDL's blit of an 8-bit paletted surface; and the
+// scaling of those pixels to a window on the CPU.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "hosts/shared/letterbox.hpp"
+#include "hosts/shared/present.hpp"
+#include "hosts/shared/sharp_scale.hpp"
+#include "hosts/window/sdl_reference.hpp"
+
+namespace {
+
+// Every colour index in a frame with no long runs, as a busy picture has.
+pc::FrameBuffer busy_frame() {
+  pc::FrameBuffer frame{};
+  std::uint32_t state = 12345;
+  for (auto& pixel : frame) {
+    state = state * 1664525u + 1013904223u;
+    pixel = static_cast<std::uint8_t>(state >> 24);
+  }
+  return frame;
+}
+
+pc::DacPalette ramp_palette() {
+  pc::DacPalette dac{};
+  for (int i = 0; i < 256; ++i) {
+    dac[i] = {static_cast<std::uint8_t>(i & 63), static_cast<std::uint8_t>((i >> 2) & 63),
+              static_cast<std::uint8_t>((255 - i) & 63)};
+  }
+  return dac;
+}
+
+void BM_FrameToArgb(benchmark::State& state) {
+  const pc::FrameBuffer frame = busy_frame();
+  const pc::DacPalette dac = ramp_palette();
+  std::vector<std::uint32_t> out(pc::frame_buffer_size);
+  for (auto _ : state) {
+    hosts::frame_to_argb(frame, dac, out);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(out.size()));
+}
+BENCHMARK(BM_FrameToArgb);
+
+void BM_SdlBlitIndex8ToArgb(benchmark::State& state) {
+  const pc::FrameBuffer frame = busy_frame();
+  const pc::DacPalette dac = ramp_palette();
+  hosts::SdlPalettedBlit blit;
+  if (!blit.ready()) {
+    state.SkipWithError("SDL could not make the surfaces");
+    return;
+  }
+  blit.load_frame(frame);
+  // Both must give the same pixels, or the comparison means nothing.
+  std::vector<std::uint32_t> ours(pc::frame_buffer_size);
+  hosts::frame_to_argb(frame, dac, ours);
+  const auto theirs = blit.convert(dac);
+  if (!std::equal(ours.begin(), ours.end(), theirs.begin(), theirs.end())) {
+    state.SkipWithError("SDL's pixels differ from frame_to_argb's");
+    return;
+  }
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(blit.convert(dac).data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(pc::frame_buffer_size));
+}
+BENCHMARK(BM_SdlBlitIndex8ToArgb);
+
+// One frame's pixels scaled to a window-sized picture, as the window host
+// does without a GPU: the upscale factors the letterbox gives, the tables
+// made once.
+void BM_SharpScale(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0));
+  const int h = static_cast<int>(state.range(1));
+  std::vector<std::uint32_t> frame(pc::frame_buffer_size);
+  hosts::frame_to_argb(busy_frame(), ramp_palette(), frame);
+  std::vector<std::uint32_t> out(static_cast<std::size_t>(w) * h);
+  const hosts::UpscaleFactors factors = hosts::upscale_factors({0, 0, w, h}, 0);
+  hosts::SharpScaler scaler;
+  for (auto _ : state) {
+    scaler.scale(frame, factors, out, w, h, static_cast<std::size_t>(w));
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(out.size()));
+}
+BENCHMARK(BM_SharpScale)->Args({1280, 960})->Args({1920, 1440});
+
+}  // namespace

@@ -1,0 +1,62 @@
+// Scaling the 320 x 200 picture to a host window on the CPU with the look of
+// the GPU path: an integer nearest-neighbour upscale, then a linear fit to
+// the destination ("sharp bilinear"). Blending happens only across the seams
+// between source pixels, so the picture stays crisp at any size; most output
+// pixels are plain copies.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "hosts/shared/letterbox.hpp"
+
+namespace hosts {
+
+// Larger outputs are cut to this many pixels on each axis.
+inline constexpr int max_sharp_scale_size = 16384;
+
+class SharpScaler {
+ public:
+  // Writes width x height 0xAARRGGBB pixels into out, row y starting at
+  // out[y * pitch], from the 320 x 200 pixels of source, as an upscale by
+  // factors (each taken within 1..max_upscale_factor) followed by a linear
+  // scale to width x height. False, with nothing written, when source holds
+  // fewer than 64,000 pixels, a size is below 1, pitch is below the width
+  // written, or out cannot hold the rows.
+  bool scale(std::span<const std::uint32_t> source, UpscaleFactors factors,
+             std::span<std::uint32_t> out, int width, int height, std::size_t pitch);
+
+  // Where an output column or row samples the source: pixel first, blended
+  // with first + 1 by weight / 256 (weight 0: a plain copy). Where a seam
+  // column meets a seam row, the four pixels are mixed at once with the
+  // finer weights (/ 4096), so that rounding twice does not show.
+  struct Tap {
+    int first = 0;
+    std::uint32_t weight = 0;
+    std::uint32_t fine_weight = 0;
+  };
+
+ private:
+  struct Seam {
+    int column = 0;
+    Tap tap;
+  };
+
+  void build_tables(UpscaleFactors factors, int width, int height);
+  const std::uint32_t* scaled_row(std::span<const std::uint32_t> source, int row, int keep);
+
+  // The tables below are for this output size and these factors.
+  UpscaleFactors factors_{0, 0};
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<std::uint16_t> column_source_;  // per output column, the nearest source column
+  std::vector<Seam> seams_;                   // the output columns that blend two
+  std::vector<Tap> row_taps_;                 // per output row
+  // Two source rows scaled to the output width, and which rows they are.
+  std::vector<std::uint32_t> scaled_rows_[2];
+  int scaled_row_index_[2] = {-1, -1};
+};
+
+}  // namespace hosts

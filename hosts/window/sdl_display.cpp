@@ -1,0 +1,379 @@
+#include "hosts/window/sdl_display.hpp"
+
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
+#include <SDL_opengl.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <initializer_list>
+#include <string_view>
+#include <utility>
+
+#include "hosts/shared/present.hpp"
+#include "pc/host/mouse.hpp"
+#include "pc/mouse.hpp"
+
+namespace hosts {
+namespace {
+
+constexpr int default_window_width = 1280;
+// Room left for the window frame and the desktop's panels.
+constexpr int desktop_margin_w = 32;
+constexpr int desktop_margin_h = 80;
+
+// 1280 x 960 (or 1280 x 800 with square pixels), shrunk to fit the desktop.
+void default_window_size(bool square_pixels, int& w, int& h) {
+  const int aspect_w = square_pixels ? 8 : 4;
+  const int aspect_h = square_pixels ? 5 : 3;
+  w = default_window_width;
+  h = w * aspect_h / aspect_w;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return;
+  const ScreenRect fit =
+      letterbox(std::max(usable.w - desktop_margin_w, pc::screen_width),
+                std::max(usable.h - desktop_margin_h, pc::screen_height), square_pixels);
+  if (fit.w < w) {
+    w = fit.w;
+    h = fit.h;
+  }
+}
+
+// SDL falls back to drivers that draw into memory when no screen is there;
+// a window nobody can see is no display, unless such a driver was asked for
+// by name.
+bool shows_a_picture() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr) return false;
+  const std::string_view name(driver);
+  if (name != "offscreen" && name != "dummy") return true;
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  return asked != nullptr && std::string_view(asked).find(name) != std::string_view::npos;
+}
+
+// With no desktop session to show a window on, asking SDL would only make
+// it probe its drivers (and their libraries print warnings). A console
+// driver can still be asked for by name.
+bool desktop_session_present() {
+  return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr ||
+         std::getenv("SDL_VIDEODRIVER") != nullptr;
+}
+
+// How frames are to reach the window, as MODE13_PRESENT asks: through
+// SDL's renderer ("gpu"), through the window surface ("cpu"), or, unset or
+// anything else, whichever suits the renderer SDL gives.
+enum class PresentAsked { automatic, gpu, cpu };
+
+PresentAsked present_asked() {
+  const char* value = std::getenv("MODE13_PRESENT");
+  if (value == nullptr) return PresentAsked::automatic;
+  if (SDL_strcasecmp(value, "gpu") == 0) return PresentAsked::gpu;
+  if (SDL_strcasecmp(value, "cpu") == 0) return PresentAsked::cpu;
+  return PresentAsked::automatic;
+}
+
+// GL_RENDERER of the renderer's OpenGL context; empty when it cannot be had.
+std::string gl_renderer_name(SDL_Renderer* renderer, SDL_Window* window) {
+  // The context is current once the renderer has drawn; a flushed clear
+  // makes sure.
+  if (SDL_GL_GetCurrentWindow() != window || SDL_GL_GetCurrentContext() == nullptr) {
+    SDL_RenderClear(renderer);
+    SDL_RenderFlush(renderer);
+  }
+  if (SDL_GL_GetCurrentWindow() != window || SDL_GL_GetCurrentContext() == nullptr) return {};
+  using GetString = const GLubyte*(APIENTRY*)(GLenum);
+  const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (get_string == nullptr) return {};
+  const GLubyte* name = get_string(GL_RENDERER);
+  return name != nullptr ? reinterpret_cast<const char*>(name) : "";
+}
+
+// Whether the renderer draws on the CPU: SDL's software renderer, or
+// OpenGL by one of Mesa's software rasterisers (as on machines with no
+// GPU: virtual machines, remote desktops, Xvfb).
+bool renders_on_cpu(SDL_Renderer* renderer, SDL_Window* window) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr) return false;
+  const std::string_view name(info.name);
+  if (name == "software") return true;
+  if (!name.starts_with("opengl")) return false;
+  const std::string gl = gl_renderer_name(renderer, window);
+  for (const std::string_view rasteriser :
+       {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"}) {
+    if (gl.find(rasteriser) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// The window surface's own pixel layouts that the scaler writes directly.
+bool scaler_writes_directly(const SDL_Surface& surface) {
+  const Uint32 format = surface.format->format;
+  return (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_XRGB8888) &&
+         surface.pitch % static_cast<int>(sizeof(std::uint32_t)) == 0;
+}
+
+// The black bars either side of (or above and below) the picture.
+void fill_bars(SDL_Surface& surface, const ScreenRect& picture) {
+  const Uint32 black = SDL_MapRGB(surface.format, 0, 0, 0);
+  const SDL_Rect bars[] = {
+      {0, 0, surface.w, picture.y},
+      {0, picture.y + picture.h, surface.w, surface.h - picture.y - picture.h},
+      {0, picture.y, picture.x, picture.h},
+      {picture.x + picture.w, picture.y, surface.w - picture.x - picture.w, picture.h},
+  };
+  for (const SDL_Rect& bar : bars) {
+    if (bar.w > 0 && bar.h > 0) SDL_FillRect(&surface, &bar, black);
+  }
+}
+
+}  // namespace
+
+SdlDisplay::SdlDisplay(std::string title, const WindowOptions& options)
+    : title_(std::move(title)), options_(options), pixels_(pc::frame_buffer_size) {}
+
+SdlDisplay::~SdlDisplay() { close(); }
+
+bool SdlDisplay::open() {
+  if (is_open()) return true;
+  if (!desktop_session_present()) return false;
+  SDL_SetMainReady();
+  // The host paces frames itself; waiting for the monitor would add to that.
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    SDL_Quit();
+    return false;
+  }
+  if (!shows_a_picture()) {
+    close();
+    return false;
+  }
+  // X11 can show a window surface itself; SDL would otherwise put it on
+  // the screen through an OpenGL texture, which without a GPU costs as
+  // much CPU again. Elsewhere the texture is the only way there is.
+  if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
+  if (!create_window()) {
+    close();
+    return false;
+  }
+  pc::set_mouse_present(true);
+  return true;
+}
+
+bool SdlDisplay::create_window() {
+  int w = 0, h = 0;
+  default_window_size(options_.square_pixels, w, h);
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ =
+      SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  if (window_ == nullptr) return false;
+  SDL_SetWindowMinimumSize(window_, pc::screen_width, pc::screen_height);
+  // Keys are read by position as a US PC keyboard; no text input or IME.
+  SDL_StopTextInput();
+  return choose_presenting();
+}
+
+// SDL's renderer where it has a GPU to draw with, the window surface where
+// it would draw on the CPU; either one when the other cannot be had.
+bool SdlDisplay::choose_presenting() {
+  const PresentAsked asked = present_asked();
+  if (asked != PresentAsked::cpu && create_renderer()) {
+    if (asked == PresentAsked::gpu || !renders_on_cpu(renderer_, window_)) return true;
+    destroy_renderer();
+  }
+  if (use_window_surface()) return true;
+  return renderer_ != nullptr || create_renderer();
+}
+
+bool SdlDisplay::create_renderer() {
+  renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (renderer_ == nullptr) return false;
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+    max_texture_size_ = std::min(info.max_texture_width, info.max_texture_height);
+  }
+  targets_supported_ = SDL_RenderTargetSupported(renderer_) == SDL_TRUE;
+  if (create_frame_texture()) return true;
+  destroy_renderer();
+  return false;
+}
+
+void SdlDisplay::destroy_renderer() {
+  destroy_textures();
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  renderer_ = nullptr;
+}
+
+bool SdlDisplay::use_window_surface() {
+  on_window_surface_ = true;
+  if (window_surface() != nullptr) return true;
+  on_window_surface_ = false;
+  return false;
+}
+
+// The surface as it stands: SDL makes it afresh after the window's size
+// changed, and its size is the output size in pixels.
+SDL_Surface* SdlDisplay::window_surface() {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  surface_w_ = surface != nullptr ? surface->w : 0;
+  surface_h_ = surface != nullptr ? surface->h : 0;
+  return surface;
+}
+
+bool SdlDisplay::create_frame_texture() {
+  frame_texture_ =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                        pc::screen_width, pc::screen_height);
+  if (frame_texture_ == nullptr) return false;
+  SDL_SetTextureScaleMode(frame_texture_, SDL_ScaleModeNearest);
+  return true;
+}
+
+void SdlDisplay::destroy_textures() {
+  if (upscaled_ != nullptr) SDL_DestroyTexture(upscaled_);
+  if (frame_texture_ != nullptr) SDL_DestroyTexture(frame_texture_);
+  upscaled_ = nullptr;
+  frame_texture_ = nullptr;
+}
+
+void SdlDisplay::close() {
+  const bool had_video = SDL_WasInit(SDL_INIT_VIDEO) != 0;
+  if (window_ != nullptr) pc::set_mouse_present(false);
+  destroy_renderer();
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  window_ = nullptr;
+  on_window_surface_ = false;
+  surface_w_ = surface_h_ = 0;
+  if (had_video) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+  }
+}
+
+std::uint32_t SdlDisplay::window_id() const {
+  return window_ != nullptr ? SDL_GetWindowID(window_) : 0;
+}
+
+void SdlDisplay::toggle_fullscreen() {
+  if (window_ == nullptr) return;
+  const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void SdlDisplay::render_targets_reset() {
+  // The upscaled picture is redrawn at every present; make it afresh too,
+  // in case the texture itself went with the targets.
+  if (upscaled_ != nullptr) SDL_DestroyTexture(upscaled_);
+  upscaled_ = nullptr;
+}
+
+void SdlDisplay::render_device_reset() {
+  if (renderer_ == nullptr) return;
+  destroy_textures();
+  create_frame_texture();
+}
+
+void SdlDisplay::window_resized() {
+  if (on_window_surface_) window_surface();
+}
+
+// The pixels frames are drawn into: the renderer's output, or the window
+// surface.
+bool SdlDisplay::output_size(int& w, int& h) const {
+  if (on_window_surface_) {
+    w = surface_w_;
+    h = surface_h_;
+    return w > 0 && h > 0;
+  }
+  return renderer_ != nullptr && SDL_GetRendererOutputSize(renderer_, &w, &h) == 0;
+}
+
+FramePoint SdlDisplay::pointer_in_frame(int window_x, int window_y) const {
+  if (window_ == nullptr) return {};
+  // Window coordinates are points; frames are drawn in pixels (HiDPI).
+  int win_w = 0, win_h = 0, out_w = 0, out_h = 0;
+  SDL_GetWindowSize(window_, &win_w, &win_h);
+  if (!output_size(out_w, out_h) || win_w <= 0 || win_h <= 0) return {};
+  const double x = (window_x + 0.5) * out_w / win_w;
+  const double y = (window_y + 0.5) * out_h / win_h;
+  return output_to_frame(x, y, letterbox(out_w, out_h, options_.square_pixels));
+}
+
+void SdlDisplay::ensure_upscaled(UpscaleFactors factors) {
+  if (!targets_supported_) return;
+  if (upscaled_ != nullptr && factors == factors_) return;
+  if (upscaled_ != nullptr) SDL_DestroyTexture(upscaled_);
+  upscaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                pc::screen_width * factors.x, pc::screen_height * factors.y);
+  factors_ = factors;
+  if (upscaled_ != nullptr) SDL_SetTextureScaleMode(upscaled_, SDL_ScaleModeLinear);
+}
+
+void SdlDisplay::present(const pc::FrameBuffer& frame, const pc::DacPalette& dac) {
+  if (window_ == nullptr) return;
+  frame_to_argb(frame, dac, pixels_);
+  if (on_window_surface_) {
+    present_to_surface();
+  } else {
+    present_with_renderer();
+  }
+}
+
+void SdlDisplay::present_to_surface() {
+  SDL_Surface* surface = window_surface();
+  if (surface == nullptr) return;
+  const ScreenRect dest = letterbox(surface->w, surface->h, options_.square_pixels);
+  if (dest.w <= 0 || dest.h <= 0) return;
+  fill_bars(*surface, dest);
+  const UpscaleFactors factors = upscale_factors(dest, 0);
+  const auto dest_w = static_cast<std::size_t>(dest.w);
+  if (scaler_writes_directly(*surface)) {
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    const auto pitch = static_cast<std::size_t>(surface->pitch) / sizeof(std::uint32_t);
+    const std::size_t size = pitch * static_cast<std::size_t>(surface->h);
+    const std::size_t first = static_cast<std::size_t>(dest.y) * pitch + dest.x;
+    const std::span<std::uint32_t> all(static_cast<std::uint32_t*>(surface->pixels), size);
+    if (first < size) scaler_.scale(pixels_, factors, all.subspan(first), dest.w, dest.h, pitch);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  } else {
+    // Scaled as 32-bit pixels, then converted by SDL's blit into the
+    // surface's format; taken as having no alpha, so it is copied, not mixed.
+    staging_.resize(dest_w * static_cast<std::size_t>(dest.h));
+    scaler_.scale(pixels_, factors, staging_, dest.w, dest.h, dest_w);
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(
+        staging_.data(), dest.w, dest.h, 32, dest.w * static_cast<int>(sizeof(std::uint32_t)),
+        SDL_PIXELFORMAT_XRGB8888);
+    if (picture == nullptr) return;
+    SDL_Rect rect{dest.x, dest.y, dest.w, dest.h};
+    SDL_BlitSurface(picture, nullptr, surface, &rect);
+    SDL_FreeSurface(picture);
+  }
+  SDL_UpdateWindowSurface(window_);
+}
+
+void SdlDisplay::present_with_renderer() {
+  if (renderer_ == nullptr || frame_texture_ == nullptr) return;
+  SDL_UpdateTexture(frame_texture_, nullptr, pixels_.data(),
+                    pc::screen_width * static_cast<int>(sizeof(std::uint32_t)));
+
+  int out_w = 0, out_h = 0;
+  const ScreenRect dest =
+      output_size(out_w, out_h) ? letterbox(out_w, out_h, options_.square_pixels) : ScreenRect{};
+  ensure_upscaled(upscale_factors(dest, max_texture_size_));
+  // Without a render target the frame goes straight to the window, nearest.
+  SDL_Texture* shown = frame_texture_;
+  if (upscaled_ != nullptr && SDL_SetRenderTarget(renderer_, upscaled_) == 0) {
+    SDL_RenderCopy(renderer_, frame_texture_, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    shown = upscaled_;
+  }
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, SDL_ALPHA_OPAQUE);
+  SDL_RenderClear(renderer_);
+  const SDL_Rect rect{dest.x, dest.y, dest.w, dest.h};
+  SDL_RenderCopy(renderer_, shown, nullptr, &rect);
+  SDL_RenderPresent(renderer_);
+}
+
+}  // namespace hosts

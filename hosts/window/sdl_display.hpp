@@ -1,0 +1,84 @@
+// The SDL window as the machine's display: opened when a program enters
+// mode 13h, closed when it gives the start-up display back. Frames go
+// through SDL's renderer on a GPU; where the renderer would draw on the CPU
+// anyway (no GPU: SDL's software renderer, or OpenGL by a software
+// rasteriser) they are scaled here and shown through the window surface,
+// which costs a fraction of the CPU. MODE13_PRESENT=gpu or cpu forces one.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "hosts/shared/letterbox.hpp"
+#include "hosts/shared/sharp_scale.hpp"
+#include "hosts/window/window.hpp"
+#include "pc/host/display.hpp"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Surface;
+
+namespace hosts {
+
+class SdlDisplay final : public pc::Display {
+ public:
+  SdlDisplay(std::string title, const WindowOptions& options);
+  ~SdlDisplay() override;
+  SdlDisplay(const SdlDisplay&) = delete;
+  SdlDisplay& operator=(const SdlDisplay&) = delete;
+
+  // Starts SDL's video and makes the window; false, with nothing left
+  // open, when there is no video device or the window cannot be made.
+  bool open() override;
+  // Destroys the window and stops SDL's video.
+  void close() override;
+  // Through the colour table, the integer upscale and the linear fit.
+  void present(const pc::FrameBuffer& frame, const pc::DacPalette& dac) override;
+
+  bool is_open() const { return window_ != nullptr; }
+  std::uint32_t window_id() const;
+  void toggle_fullscreen();
+  // The render targets, or every texture, were lost with the device.
+  void render_targets_reset();
+  void render_device_reset();
+  // The window's size changed: its surface is made afresh.
+  void window_resized();
+  // The host pointer in frame-buffer pixels of the shown picture.
+  FramePoint pointer_in_frame(int window_x, int window_y) const;
+
+ private:
+  bool create_window();
+  bool choose_presenting();
+  bool create_renderer();
+  void destroy_renderer();
+  bool use_window_surface();
+  SDL_Surface* window_surface();
+  bool create_frame_texture();
+  void ensure_upscaled(UpscaleFactors factors);
+  void destroy_textures();
+  bool output_size(int& w, int& h) const;
+  void present_with_renderer();
+  void present_to_surface();
+
+  std::string title_;
+  WindowOptions options_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* frame_texture_ = nullptr;  // 320 x 200, streaming
+  SDL_Texture* upscaled_ = nullptr;       // render target, factors_ times the frame
+  UpscaleFactors factors_{};
+  int max_texture_size_ = 0;
+  bool targets_supported_ = false;
+  std::vector<std::uint32_t> pixels_;  // the frame through the colour table
+  // Without a renderer: the window surface's size in pixels when last got,
+  // the scaler, and the scaled picture for surfaces of other formats.
+  bool on_window_surface_ = false;
+  int surface_w_ = 0;
+  int surface_h_ = 0;
+  SharpScaler scaler_;
+  std::vector<std::uint32_t> staging_;
+};
+
+}  // namespace hosts

@@ -1,0 +1,171 @@
+#include "hosts/window/window.hpp"
+
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "hosts/shared/frame_pacer.hpp"
+#include "hosts/shared/interrupt.hpp"
+#include "hosts/shared/keymap.hpp"
+#include "hosts/window/sdl_display.hpp"
+#include "pc/clock.hpp"
+#include "pc/host/keyboard.hpp"
+#include "pc/host/machine.hpp"
+#include "pc/host/mouse.hpp"
+#include "pc/keyboard.hpp"
+#include "pc/mouse.hpp"
+#include "pc/video.hpp"
+
+namespace hosts {
+namespace {
+
+KeyModifiers key_modifiers(Uint16 mod) {
+  return {(mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0,
+          (mod & KMOD_CAPS) != 0, (mod & KMOD_NUM) != 0};
+}
+
+std::uint8_t bios_shift_flags(Uint16 mod) {
+  std::uint8_t flags = 0;
+  if (mod & KMOD_RSHIFT) flags |= pc::shift_right_shift;
+  if (mod & KMOD_LSHIFT) flags |= pc::shift_left_shift;
+  if (mod & KMOD_CTRL) flags |= pc::shift_ctrl;
+  if (mod & KMOD_ALT) flags |= pc::shift_alt;
+  if (mod & KMOD_SCROLL) flags |= pc::shift_scroll_lock;
+  if (mod & KMOD_NUM) flags |= pc::shift_num_lock;
+  if (mod & KMOD_CAPS) flags |= pc::shift_caps_lock;
+  return flags;
+}
+
+bool is_enter(SDL_Scancode code) {
+  return code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
+}
+
+std::uint8_t mouse_buttons(Uint32 state) {
+  std::uint8_t buttons = 0;
+  if (state & SDL_BUTTON_LMASK) buttons |= pc::mouse_left;
+  if (state & SDL_BUTTON_RMASK) buttons |= pc::mouse_right;
+  if (state & SDL_BUTTON_MMASK) buttons |= pc::mouse_middle;
+  return buttons;
+}
+
+// Taken while the program's code is set up, before main: start-up is timed
+// from here (what the dynamic loader did before is not counted).
+const auto process_start = std::chrono::steady_clock::now();
+
+void report_first_present() {
+  const std::chrono::duration<double, std::milli> since =
+      std::chrono::steady_clock::now() - process_start;
+  std::fprintf(stderr, "mode13: first frame presented %.1f ms after start\n", since.count());
+}
+
+class WindowHost final : public pc::FrameHost {
+ public:
+  WindowHost(SdlDisplay& display, const WindowOptions& options)
+      : display_(display),
+        pacer_(options.frames_per_second),
+        report_startup_(options.report_startup) {}
+
+  void before_frame(long) override {
+    stop_ = interrupted_.before_frame();
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+    pump_events();
+    pc::set_shift_flags(bios_shift_flags(static_cast<Uint16>(SDL_GetModState())));
+    if (display_.is_open()) {
+      int x = 0, y = 0;
+      const Uint32 state = SDL_GetMouseState(&x, &y);
+      const FramePoint p = display_.pointer_in_frame(x, y);
+      // A click shorter than a frame still shows for one frame.
+      pc::host_mouse_state(p.x, p.y,
+                           static_cast<std::uint8_t>(mouse_buttons(state) | pressed_buttons_));
+    }
+    pressed_buttons_ = 0;
+  }
+
+  bool stop_loop() override { return stop_; }
+
+  void after_frame(long) override {
+    if (pc::display_is_open()) {
+      display_.present(pc::video_memory(), pc::dac());
+      if (report_startup_) report_first_present();
+      report_startup_ = false;
+    }
+    std::this_thread::sleep_until(pacer_.next_tick(FramePacer::Clock::now()));
+  }
+
+ private:
+  void pump_events() {
+    // One close of the window comes as a window event and a quit event;
+    // it types one Esc.
+    bool close_requested = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+      switch (event.type) {
+        case SDL_QUIT:
+          close_requested = true;
+          break;
+        case SDL_WINDOWEVENT:
+          if (event.window.event == SDL_WINDOWEVENT_CLOSE) close_requested = true;
+          if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) display_.window_resized();
+          break;
+        case SDL_KEYDOWN:
+          key_down(event.key);
+          break;
+        case SDL_MOUSEBUTTONDOWN:
+          pressed_buttons_ |= mouse_buttons(SDL_BUTTON(event.button.button));
+          break;
+        case SDL_RENDER_TARGETS_RESET:
+          display_.render_targets_reset();
+          break;
+        case SDL_RENDER_DEVICE_RESET:
+          display_.render_device_reset();
+          break;
+        default:
+          break;
+      }
+    }
+    if (close_requested) pc::type_key(pc::key_escape);
+  }
+
+  void key_down(const SDL_KeyboardEvent& key) {
+    const Uint16 mod = key.keysym.mod;
+    if (is_enter(key.keysym.scancode) && (mod & KMOD_ALT) != 0) {
+      if (key.repeat == 0) display_.toggle_fullscreen();
+      return;
+    }
+    // The desktop's own shortcuts are not the program's keys.
+    if ((mod & KMOD_GUI) != 0) return;
+    // Held keys repeat as the BIOS typematic would.
+    const auto word =
+        bios_key_word(static_cast<std::uint16_t>(key.keysym.scancode), key_modifiers(mod));
+    if (word) pc::type_key(*word);
+  }
+
+  SdlDisplay& display_;
+  FramePacer pacer_;
+  std::uint8_t pressed_buttons_ = 0;  // went down since the last frame
+  InterruptedRun interrupted_;
+  bool stop_ = false;
+  bool report_startup_;
+};
+
+}  // namespace
+
+int run_in_window(const pc::Program& program, const WindowOptions& options) {
+  pc::reset_machine();
+  pc::set_fixed_clock(options.clock);
+  SdlDisplay display{std::string(program.name), options};
+  pc::install_display(&display);
+  WindowHost host(display, options);
+  const InterruptSignals signals;
+  const int status = pc::run_program(program, host);
+  // A program that ends in mode 13h still gets its window closed.
+  if (pc::display_is_open()) pc::restore_startup_display();
+  pc::install_display(nullptr);
+  return status;
+}
+
+}  // namespace hosts

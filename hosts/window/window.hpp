@@ -1,0 +1,24 @@
+// Running a program in a window on the host's desktop.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "pc/program.hpp"
+
+namespace hosts {
+
+struct WindowOptions {
+  int frames_per_second = 70;  // the refresh rate of the 320 x 200 mode; taken within 1..1000
+  bool fullscreen = false;
+  bool square_pixels = false;         // 320 x 200 as 8:5 instead of the monitor's 4:3
+  std::optional<std::int64_t> clock;  // a fixed clock (UTC seconds); nullopt: the host clock
+  bool report_startup = false;        // say on stderr how long the first frame took to show
+};
+
+// Resets the machine and runs the program with an SDL window as its display:
+// a frame, then present, host events and a sleep until the next tick.
+// Alt+Enter toggles fullscreen; closing the window types Esc.
+int run_in_window(const pc::Program& program, const WindowOptions& options = {});
+
+}  // namespace hosts

@@ -1,0 +1,46 @@
+#include "hosts/shared/present.hpp"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "pc/host/machine.hpp"
+#include "pc/video.hpp"
+
+namespace {
+
+using namespace pc;
+using hosts::argb_lookup;
+using hosts::ColourLookup;
+using hosts::frame_to_argb;
+
+class PresentTest : public ::testing::Test {
+ protected:
+  void SetUp() override { reset_machine(); }
+};
+
+TEST_F(PresentTest, FrameThroughTheDacGivesOpaqueEightBitPixels) {
+  dac_set_register(1, 63, 0, 0);
+  dac_set_register(200, 1, 31, 62);
+  FrameBuffer frame{};
+  frame[0] = 1;
+  frame[9] = 200;  // past the first group of eight
+  frame[63999] = 200;
+  std::vector<std::uint32_t> out(frame_buffer_size, 0xDEADBEEF);
+  frame_to_argb(frame, dac(), out);
+  EXPECT_EQ(out[0], 0xFFFF0000u);
+  EXPECT_EQ(out[1], 0xFF000000u);
+  EXPECT_EQ(out[9], 0xFF047DFBu);
+  EXPECT_EQ(out[63999], 0xFF047DFBu);
+  const ColourLookup lookup = argb_lookup(dac());
+  for (std::size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], lookup[frame[i]]) << i;
+
+  // A shorter output is filled as far as it goes and no further.
+  std::vector<std::uint32_t> guarded(13 + 1, 0xDEADBEEF);
+  frame_to_argb(frame, dac(), std::span(guarded).first(13));
+  EXPECT_EQ(guarded[9], 0xFF047DFBu);
+  EXPECT_EQ(guarded[12], 0xFF000000u);
+  EXPECT_EQ(guarded[13], 0xDEADBEEF);
+}
+
+}  // namespace

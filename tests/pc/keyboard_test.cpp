@@ -1,0 +1,80 @@
+#include "pc/keyboard.hpp"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "pc/host/keyboard.hpp"
+#include "pc/host/machine.hpp"
+
+namespace {
+
+using namespace pc;
+
+class KeyboardTest : public ::testing::Test {
+ protected:
+  void SetUp() override { reset_machine(); }
+};
+
+TEST_F(KeyboardTest, BufferHoldsFifteenKeysInOrderAndDropsTheSixteenth) {
+  for (std::uint16_t i = 1; i <= keyboard_buffer_capacity; ++i) EXPECT_TRUE(type_key(i));
+  EXPECT_FALSE(type_key(0x1234));
+  EXPECT_EQ(keys_waiting(), 15u);
+  for (std::uint16_t i = 1; i <= keyboard_buffer_capacity; ++i) EXPECT_EQ(read_key(), i);
+  EXPECT_FALSE(key_waiting());
+  EXPECT_EQ(read_key(), 0);  // nothing waits: 0 at once
+}
+
+TEST_F(KeyboardTest, BufferKeepsOrderAcrossItsWrapAround) {
+  // Typing and reading in turns walks the ring past its end many times.
+  std::uint16_t next_typed = 100, next_read = 100;
+  for (int round = 0; round < 40; ++round) {
+    for (int i = 0; i < 7; ++i) ASSERT_TRUE(type_key(next_typed++));
+    for (int i = 0; i < 7; ++i) ASSERT_EQ(read_key(), next_read++);
+  }
+  EXPECT_EQ(keys_waiting(), 0u);
+}
+
+TEST_F(KeyboardTest, KeyWordZeroCountsAsWaiting) {
+  EXPECT_FALSE(key_waiting());
+  type_key(0x0000);  // Ctrl+Break
+  EXPECT_TRUE(key_waiting());
+  EXPECT_EQ(read_key(), 0);
+  EXPECT_FALSE(key_waiting());
+}
+
+TEST_F(KeyboardTest, ShiftFlagsAreWhatTheHostSet) {
+  EXPECT_EQ(shift_flags(), 0);
+  set_shift_flags(shift_alt | shift_left_shift);
+  EXPECT_EQ(shift_flags(), 0x0A);
+  reset_machine();
+  EXPECT_EQ(shift_flags(), 0);
+}
+
+TEST_F(KeyboardTest, DirectConsoleInputGivesZeroThenTheScanCodeOfExtendedKeys) {
+  type_key(key_word(0x1E, 'a'));
+  type_key(key_word(0x48, 0));  // Up
+  type_key(key_word(0x3B, 0));  // F1
+  type_key(key_escape);
+  struct Step {
+    bool waiting;
+    std::uint8_t character;
+  };
+  const std::vector<Step> expected = {{true, 'a'},  {true, 0},  {true, 0x48}, {true, 0},
+                                      {true, 0x3B}, {true, 27}, {false, 0},   {false, 0}};
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const ConsoleInput in = direct_console_input();
+    EXPECT_EQ(in.waiting, expected[i].waiting) << i;
+    EXPECT_EQ(in.character, expected[i].character) << i;
+  }
+}
+
+TEST_F(KeyboardTest, ScanCodeHalfOfAnExtendedKeyIsNotLostToANewKey) {
+  type_key(key_word(0x50, 0));  // Down
+  EXPECT_EQ(direct_console_input().character, 0);
+  type_key(key_word(0x1F, 's'));
+  EXPECT_EQ(direct_console_input().character, 0x50);
+  EXPECT_EQ(direct_console_input().character, 's');
+}
+
+}  // namespace
