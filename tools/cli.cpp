@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -28,12 +29,8 @@ CLI::Validator check_with(Parse parse) {
   return CLI::Validator([parse](std::string& text) { return parse(text).error; }, "");
 }
 
-std::string check_program_name(const std::string& name) {
-  if (find_program(name) != nullptr) return {};
-  return "unknown program '" + name + "'; known programs: " + program_names();
-}
-
 struct Arguments {
+  ProgramList programs;
   std::string program;
   std::string frames;
   std::string out;
@@ -49,10 +46,19 @@ struct Arguments {
 };
 
 void add_program_argument(CLI::App& command, Arguments& args) {
+  const ProgramList programs = args.programs;
+  auto check_program_name = [programs](const std::string& name) -> std::string {
+    if (find_program(programs, name) != nullptr) return {};
+    return "unknown program '" + name + "'; known programs: " + program_names(programs);
+  };
   command.add_option("PROGRAM", args.program, "The program to run (see mode13 list)")
       ->type_name("")
       ->required()
       ->check(CLI::Validator(check_program_name, ""));
+}
+
+const pc::Program& program_of(const Arguments& args) {
+  return *find_program(args.programs, args.program);
 }
 
 void add_clock_option(CLI::App& command, Arguments& args) {
@@ -69,10 +75,10 @@ std::optional<std::int64_t> clock_of(const Arguments& args) {
   return parse_clock_text(args.clock).value;
 }
 
-int list_programs(std::ostream& out) {
+int list_programs(ProgramList programs, std::ostream& out) {
   std::size_t width = 0;
-  for (const auto* program : programs()) width = std::max(width, program->name.size());
-  for (const auto* program : programs()) {
+  for (const auto* program : programs) width = std::max(width, program->name.size());
+  for (const auto* program : programs) {
     out << program->name << std::string(width - program->name.size() + 2, ' ') << program->summary
         << '\n';
   }
@@ -160,7 +166,7 @@ bool check_image_scale(const ImageScale& scale, std::ostream& err) {
 }
 
 int take_shot(const Arguments& args, std::ostream& err) {
-  const pc::Program& program = *find_program(args.program);
+  const pc::Program& program = program_of(args);
   const ImageScale scale = scale_of(args);
   if (!check_image_scale(scale, err)) return exit_usage_error;
   ShotPlan plan;
@@ -181,7 +187,7 @@ int take_shot(const Arguments& args, std::ostream& err) {
 }
 
 int record(const Arguments& args, std::ostream& err, bool err_is_terminal) {
-  const pc::Program& program = *find_program(args.program);
+  const pc::Program& program = program_of(args);
   RecordPlan plan;
   plan.frames = *parse_recording_length(args.frames).value;
   plan.every = *parse_every(args.every).value;
@@ -217,17 +223,20 @@ int run_windowed(const Arguments& args) {
   options.square_pixels = args.square_pixels;
   options.report_startup = args.report_startup;
   options.clock = clock_of(args);
-  return hosts::run_in_window(*find_program(args.program), options);
+  return hosts::run_in_window(program_of(args), options);
 }
 
 }  // namespace
 
-int mode13_main(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
-                bool err_is_terminal) {
+int tool_main(ProgramList programs, int argc, const char* const* argv, std::ostream& out,
+              std::ostream& err, bool err_is_terminal) {
+  const std::string tool_name = argc > 0 && argv[0][0] != '\0'
+                                    ? std::filesystem::path(argv[0]).filename().string()
+                                    : "mode13";
   CLI::App app(
       "Runs the 320 x 200 programs on this machine: in a window, or headless to a "
       "screenshot or a recording.",
-      "mode13");
+      tool_name);
   app.set_version_flag("--version", "mode13 " MODE13_VERSION);
   app.footer(
       "Exit status: the program's own, or 1 when the run or the output failed, 2 when the "
@@ -236,6 +245,7 @@ int mode13_main(int argc, const char* const* argv, std::ostream& out, std::ostre
     return "mode13: " + CLI::FailureMessage::simple(failed, e);
   });
   Arguments args;
+  args.programs = programs;
 
   CLI::App* list = app.add_subcommand("list", "Name the programs with a line on each");
 
@@ -293,7 +303,7 @@ int mode13_main(int argc, const char* const* argv, std::ostream& out, std::ostre
     const int code = app.exit(e, out, err);
     return code == 0 ? 0 : exit_usage_error;
   }
-  if (list->parsed()) return list_programs(out);
+  if (list->parsed()) return list_programs(programs, out);
   if (shot->parsed()) return take_shot(args, err);
   if (record_command->parsed()) return record(args, err, err_is_terminal);
   if (run->parsed()) return run_windowed(args);
@@ -301,8 +311,8 @@ int mode13_main(int argc, const char* const* argv, std::ostream& out, std::ostre
   return exit_usage_error;
 }
 
-int mode13_main(int argc, const char* const* argv) {
-  return mode13_main(argc, argv, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1);
+int tool_main(ProgramList programs, int argc, const char* const* argv) {
+  return tool_main(programs, argc, argv, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1);
 }
 
 }  // namespace mode13

@@ -1,7 +1,11 @@
-// The mode13 command line: list, shot, record and run.
+// The mode13 command line: list, shot, record and run, over a list of
+// programs: the tool's own (builtin_programs), or the one program of a
+// program binary (pc::run_program_binary).
 #pragma once
 
 #include <iosfwd>
+
+#include "tools/programs.hpp"
 
 namespace mode13 {
 
@@ -13,6 +17,11 @@ inline constexpr int exit_usage_error = 2;  // the command line was not understo
 // Runs the tool as main would, writing to out and err instead of the
 // standard streams, so that tests can drive it in-process. A progress line
 // is drawn on err only when it is a terminal.
+int tool_main(ProgramList programs, int argc, const char* const* argv, std::ostream& out,
+              std::ostream& err, bool err_is_terminal = false);
+int tool_main(ProgramList programs, int argc, const char* const* argv);
+
+// The same over the programs built into mode13.
 int mode13_main(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
                 bool err_is_terminal = false);
 int mode13_main(int argc, const char* const* argv);

@@ -9,13 +9,16 @@
 
 namespace mode13 {
 
-// Every program built into the tool, in the order `mode13 list` shows them.
-std::span<const pc::Program* const> programs();
+// The programs a binary offers, in the order `list` shows them.
+using ProgramList = std::span<const pc::Program* const>;
+
+// Every program built into the mode13 tool.
+ProgramList builtin_programs();
 
 // The program of that name; nullptr when there is none.
-const pc::Program* find_program(std::string_view name);
+const pc::Program* find_program(ProgramList programs, std::string_view name);
 
 // The names, comma-separated, for messages.
-std::string program_names();
+std::string program_names(ProgramList programs);
 
 }  // namespace mode13

@@ -54,7 +54,7 @@ struct TypedKey {
 std::vector<std::vector<std::uint32_t>> screens_drawn(const std::string& name, long screens,
                                                       const std::string& clock,
                                                       const std::vector<TypedKey>& keys) {
-  const pc::Program& program = *mode13::find_program(name);
+  const pc::Program& program = *mode13::find_program(mode13::builtin_programs(), name);
   pc::reset_machine();
   hosts::HeadlessDisplay display;
   pc::install_display(&display);

@@ -1,0 +1,33 @@
+// A program binary is the tool over its one program: with no arguments it
+// runs the program in a window, as the program alone would; `shot`, `record`
+// and `run` work as in mode13 with the program already named, and options
+// alone are the window's (`hello --fullscreen`).
+#include <array>
+#include <string_view>
+#include <vector>
+
+#include "pc/entry.hpp"
+#include "tools/cli.hpp"
+
+namespace pc {
+
+int run_program_binary(const Program& program, int argc, char** argv) {
+  const std::string name(program.name);
+  std::vector<const char*> args{argv[0]};
+  const std::string_view first = argc > 1 ? argv[1] : "";
+  int rest = 1;
+  if (first == "shot" || first == "record" || first == "run") {
+    args.push_back(argv[1]);
+    rest = 2;
+  } else if (first == "list" || first == "--help" || first == "-h" || first == "--version") {
+    rest = 1;
+  } else {
+    args.push_back("run");
+  }
+  if (args.size() > 1) args.push_back(name.c_str());
+  for (int i = rest; i < argc; ++i) args.push_back(argv[i]);
+  const std::array one{&program};
+  return mode13::tool_main(one, static_cast<int>(args.size()), args.data());
+}
+
+}  // namespace pc
