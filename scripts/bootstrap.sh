@@ -1,13 +1,21 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when missing,
-# then configures and builds into build/.
+# Installs the Debian packages the build needs, when missing, then configures
+# and builds into build/.
+#   bootstrap.sh        everything: the tests, the benchmarks and what they need
+#   bootstrap.sh --run  only the programs and the mode13 tool
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgif-dev libcli11-dev
-          googletest libgtest-dev libgmock-dev libbenchmark-dev
-          xvfb xdotool openbox wmctrl x11-utils x11-apps python3
-          clang libclang-rt-14-dev)
+run_only=false
+[ "${1:-}" = "--run" ] && run_only=true
+
+# What building the programs and the tool needs.
+packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgif-dev libcli11-dev)
+# What the tests and benchmarks need besides.
+test_packages=(googletest libgtest-dev libgmock-dev libbenchmark-dev
+               xvfb xdotool openbox wmctrl x11-utils x11-apps python3)
+$run_only || packages+=("${test_packages[@]}")
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -17,8 +25,16 @@ if [ ${#missing[@]} -gt 0 ]; then
   sudo=""
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
   $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
+    -o DPkg::Lock::Timeout=900 "${missing[@]}" >/dev/null
 fi
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)"
+if $run_only; then
+  # Keep whatever else an earlier full build configured; build only what runs.
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build build -j"$(nproc)" --target ringdemo seascape rastertour mode13
+else
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
+    -DMODE13_BENCHMARKS=ON >/dev/null
+  cmake --build build -j"$(nproc)"
+fi

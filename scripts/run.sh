@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds everything and opens a demo in a window: ringdemo, or the one named.
+# Builds the programs and the tool (installing what that needs) and opens a
+# demo in a window: ringdemo, or the one named.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/bootstrap.sh
+bash scripts/bootstrap.sh --run
 program="${1:-ringdemo}"
 exec "build/$program/$program"

@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build="${SANITIZE_BUILD_DIR:-build-asan}"
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMODE13_SANITIZE=ON \
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMODE13_SANITIZE=ON -DBUILD_TESTING=ON \
   -DMODE13_BENCHMARKS=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)"
 

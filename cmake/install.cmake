@@ -1,0 +1,71 @@
+# What `cmake --install` puts in place, and the package other projects find
+# with find_package(mode13 CONFIG REQUIRED): the programs, the tool, the
+# libraries as mode13::pc, mode13::hosts, mode13::window, mode13::raster and
+# mode13::tool, their headers, a pkg-config file and a Debian package.
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(mode13_libraries pc hosts window raster cli)
+foreach(name ${mode13_libraries})
+  set(export_name ${name})
+  if(name STREQUAL "cli")
+    set(export_name tool)
+  endif()
+  set_target_properties(mode13_${name} PROPERTIES EXPORT_NAME ${export_name})
+  add_library(mode13::${export_name} ALIAS mode13_${name})
+endforeach()
+
+install(TARGETS ringdemo seascape rastertour mode13 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+        COMPONENT programs)
+install(TARGETS mode13_pc mode13_hosts mode13_window mode13_raster mode13_cli
+        EXPORT mode13Targets
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
+
+# The headers a program or a host includes; the machine's own state and the
+# library's internals stay out.
+install(DIRECTORY pc raster hosts
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/mode13 COMPONENT development
+        FILES_MATCHING PATTERN "*.hpp"
+        PATTERN "machine_state.hpp" EXCLUDE
+        PATTERN "mouse_state.hpp" EXCLUDE
+        PATTERN "internal.hpp" EXCLUDE
+        PATTERN "mouse_detail.hpp" EXCLUDE
+        PATTERN "web" EXCLUDE)
+install(FILES tools/cli.hpp tools/programs.hpp
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/mode13/tools COMPONENT development)
+
+set(mode13_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/mode13)
+install(EXPORT mode13Targets NAMESPACE mode13:: DESTINATION ${mode13_cmake_dir}
+        COMPONENT development)
+configure_package_config_file(cmake/mode13Config.cmake.in
+                              ${CMAKE_CURRENT_BINARY_DIR}/mode13Config.cmake
+                              INSTALL_DESTINATION ${mode13_cmake_dir})
+write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/mode13ConfigVersion.cmake
+                                 COMPATIBILITY SameMinorVersion)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/mode13Config.cmake
+              ${CMAKE_CURRENT_BINARY_DIR}/mode13ConfigVersion.cmake
+        DESTINATION ${mode13_cmake_dir} COMPONENT development)
+
+configure_file(cmake/mode13.pc.in ${CMAKE_CURRENT_BINARY_DIR}/mode13.pc @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/mode13.pc
+        DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT development)
+
+# cpack -G DEB: mode13 (the programs and the tool) and libmode13-dev (the
+# libraries, headers and CMake package), with their Debian dependencies.
+set(CPACK_PACKAGE_NAME mode13)
+set(CPACK_PACKAGE_VENDOR "the mode13 developers")
+set(CPACK_PACKAGE_CONTACT "mode13 developers <mode13@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL programs development)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PROGRAMS_PACKAGE_NAME mode13)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libmode13-dev)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libsdl2-dev, libpng-dev, libgif-dev, g++, cmake")
+set(CPACK_COMPONENT_PROGRAMS_DESCRIPTION "ringdemo, seascape, rastertour and the mode13 tool")
+set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION "the raster library and the hosts, to build programs of your own")
+include(CPack)
