@@ -15,7 +15,7 @@ for tool in Xvfb xdotool python3; do
   command -v "$tool" >/dev/null || { echo "perf: $tool is missing" >&2; exit 1; }
 done
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMODE13_BENCHMARKS=ON >/dev/null
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DMODE13_BENCHMARKS=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" --target ringdemo seascape mode13 \
   ringdemo_bench seascape_bench hosts_bench raster_bench >/dev/null
 

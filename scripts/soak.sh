@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 
 frames="${SOAK_FRAMES:-10000000}"
 build="${SOAK_BUILD_DIR:-build-soak}"
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMODE13_BENCHMARKS=OFF >/dev/null
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" --target soak
 
 # Seeds 0 and 1 and two calendar instants; seascape seeds from the time of
