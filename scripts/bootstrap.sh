@@ -30,8 +30,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 if $run_only; then
-  # Keep whatever else an earlier full build configured; build only what runs.
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
   cmake --build build -j"$(nproc)" --target ringdemo seascape rastertour mode13
 else
   cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
