@@ -290,6 +290,15 @@ bool SdlDisplay::output_size(int& w, int& h) const {
   return renderer_ != nullptr && SDL_GetRendererOutputSize(renderer_, &w, &h) == 0;
 }
 
+void SdlDisplay::pointer_in_window(int& x, int& y) const {
+  if (window_ == nullptr) return;
+  int global_x = 0, global_y = 0, window_x = 0, window_y = 0;
+  SDL_GetGlobalMouseState(&global_x, &global_y);
+  SDL_GetWindowPosition(window_, &window_x, &window_y);
+  x = global_x - window_x;
+  y = global_y - window_y;
+}
+
 FramePoint SdlDisplay::pointer_in_frame(int window_x, int window_y) const {
   if (window_ == nullptr) return {};
   // Window coordinates are points; frames are drawn in pixels (HiDPI).

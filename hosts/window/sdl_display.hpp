@@ -45,6 +45,9 @@ class SdlDisplay final : public pc::Display {
   void render_device_reset();
   // The window's size changed: its surface is made afresh.
   void window_resized();
+  // Where the desktop's pointer is in the window's coordinates, asked of
+  // the desktop; x and y are left alone when it cannot say.
+  void pointer_in_window(int& x, int& y) const;
   // The host pointer in frame-buffer pixels of the shown picture.
   FramePoint pointer_in_frame(int window_x, int window_y) const;
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "hosts/shared/alt_gate.hpp"
 #include "hosts/shared/frame_pacer.hpp"
 #include "hosts/shared/interrupt.hpp"
 #include "hosts/shared/keymap.hpp"
@@ -28,12 +29,16 @@ KeyModifiers key_modifiers(Uint16 mod) {
           (mod & KMOD_CAPS) != 0, (mod & KMOD_NUM) != 0};
 }
 
-std::uint8_t bios_shift_flags(Uint16 mod) {
+// The lock states always; the held keys only while the window has focus,
+// and Alt only as the gate lets it through.
+std::uint8_t bios_shift_flags(Uint16 mod, bool focused, bool alt_seen) {
   std::uint8_t flags = 0;
-  if (mod & KMOD_RSHIFT) flags |= pc::shift_right_shift;
-  if (mod & KMOD_LSHIFT) flags |= pc::shift_left_shift;
-  if (mod & KMOD_CTRL) flags |= pc::shift_ctrl;
-  if (mod & KMOD_ALT) flags |= pc::shift_alt;
+  if (focused) {
+    if (mod & KMOD_RSHIFT) flags |= pc::shift_right_shift;
+    if (mod & KMOD_LSHIFT) flags |= pc::shift_left_shift;
+    if (mod & KMOD_CTRL) flags |= pc::shift_ctrl;
+    if (alt_seen) flags |= pc::shift_alt;
+  }
   if (mod & KMOD_SCROLL) flags |= pc::shift_scroll_lock;
   if (mod & KMOD_NUM) flags |= pc::shift_num_lock;
   if (mod & KMOD_CAPS) flags |= pc::shift_caps_lock;
@@ -42,6 +47,14 @@ std::uint8_t bios_shift_flags(Uint16 mod) {
 
 bool is_enter(SDL_Scancode code) {
   return code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
+}
+
+bool is_alt(SDL_Scancode code) { return code == SDL_SCANCODE_LALT || code == SDL_SCANCODE_RALT; }
+
+// With Alt, keys the desktop uses for itself (switching and closing
+// windows) when its window manager lets them through.
+bool is_desktop_alt_key(SDL_Scancode code) {
+  return code == SDL_SCANCODE_TAB || code == SDL_SCANCODE_F4;
 }
 
 std::uint8_t mouse_buttons(Uint32 state) {
@@ -73,15 +86,10 @@ class WindowHost final : public pc::FrameHost {
     stop_ = interrupted_.before_frame();
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
     pump_events();
-    pc::set_shift_flags(bios_shift_flags(static_cast<Uint16>(SDL_GetModState())));
-    if (display_.is_open()) {
-      int x = 0, y = 0;
-      const Uint32 state = SDL_GetMouseState(&x, &y);
-      const FramePoint p = display_.pointer_in_frame(x, y);
-      // A click shorter than a frame still shows for one frame.
-      pc::host_mouse_state(p.x, p.y,
-                           static_cast<std::uint8_t>(mouse_buttons(state) | pressed_buttons_));
-    }
+    const auto mod = static_cast<Uint16>(SDL_GetModState());
+    const bool alt_seen = alt_gate_.seen((mod & KMOD_ALT) != 0, AltGate::Clock::now());
+    pc::set_shift_flags(bios_shift_flags(mod, focused_, alt_seen));
+    if (display_.is_open()) update_mouse();
     pressed_buttons_ = 0;
   }
 
@@ -97,6 +105,41 @@ class WindowHost final : public pc::FrameHost {
   }
 
  private:
+  void update_mouse() {
+    int x = 0, y = 0;
+    Uint32 state = SDL_GetMouseState(&x, &y);
+    // The window moved or changed size under a pointer standing still: SDL
+    // learns where the pointer is in it only when it moves, so ask the
+    // desktop meanwhile.
+    if (pointer_stale_) display_.pointer_in_window(x, y);
+    // Buttons held when focus went are let go: the release goes elsewhere.
+    if (!focused_) state = 0;
+    const FramePoint p = display_.pointer_in_frame(x, y);
+    // A click shorter than a frame still shows for one frame.
+    pc::host_mouse_state(p.x, p.y,
+                         static_cast<std::uint8_t>(mouse_buttons(state) | pressed_buttons_));
+  }
+
+  void window_event(const SDL_WindowEvent& window) {
+    switch (window.event) {
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+        display_.window_resized();
+        pointer_stale_ = true;
+        break;
+      case SDL_WINDOWEVENT_MOVED:
+        pointer_stale_ = true;
+        break;
+      case SDL_WINDOWEVENT_FOCUS_GAINED:
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+        focused_ = window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+        alt_gate_.focus_changed();
+        pressed_buttons_ = 0;
+        break;
+      default:
+        break;
+    }
+  }
+
   void pump_events() {
     // One close of the window comes as a window event and a quit event;
     // it types one Esc.
@@ -109,13 +152,16 @@ class WindowHost final : public pc::FrameHost {
           break;
         case SDL_WINDOWEVENT:
           if (event.window.event == SDL_WINDOWEVENT_CLOSE) close_requested = true;
-          if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) display_.window_resized();
+          window_event(event.window);
+          break;
+        case SDL_MOUSEMOTION:
+          pointer_stale_ = false;
           break;
         case SDL_KEYDOWN:
           key_down(event.key);
           break;
         case SDL_MOUSEBUTTONDOWN:
-          pressed_buttons_ |= mouse_buttons(SDL_BUTTON(event.button.button));
+          if (focused_) pressed_buttons_ |= mouse_buttons(SDL_BUTTON(event.button.button));
           break;
         case SDL_RENDER_TARGETS_RESET:
           display_.render_targets_reset();
@@ -132,21 +178,33 @@ class WindowHost final : public pc::FrameHost {
 
   void key_down(const SDL_KeyboardEvent& key) {
     const Uint16 mod = key.keysym.mod;
-    if (is_enter(key.keysym.scancode) && (mod & KMOD_ALT) != 0) {
-      if (key.repeat == 0) display_.toggle_fullscreen();
-      return;
+    const SDL_Scancode code = key.keysym.scancode;
+    if (is_alt(code)) {
+      if (key.repeat == 0) alt_gate_.pressed(AltGate::Clock::now());
+    } else if ((mod & KMOD_ALT) != 0) {
+      if (is_enter(code) || is_desktop_alt_key(code)) {
+        alt_gate_.host_key();
+        if (is_enter(code) && key.repeat == 0) {
+          display_.toggle_fullscreen();
+          pointer_stale_ = true;
+        }
+        return;
+      }
+      alt_gate_.program_key();
     }
     // The desktop's own shortcuts are not the program's keys.
     if ((mod & KMOD_GUI) != 0) return;
     // Held keys repeat as the BIOS typematic would.
-    const auto word =
-        bios_key_word(static_cast<std::uint16_t>(key.keysym.scancode), key_modifiers(mod));
+    const auto word = bios_key_word(static_cast<std::uint16_t>(code), key_modifiers(mod));
     if (word) pc::type_key(*word);
   }
 
   SdlDisplay& display_;
   FramePacer pacer_;
   std::uint8_t pressed_buttons_ = 0;  // went down since the last frame
+  AltGate alt_gate_;
+  bool focused_ = true;
+  bool pointer_stale_ = false;  // the window changed under the pointer since it last moved
   InterruptedRun interrupted_;
   bool stop_ = false;
   bool report_startup_;

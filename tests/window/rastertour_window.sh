@@ -64,6 +64,9 @@ def main():
     command = sys.argv[2]
     if command == "where":  # window pixel of library pixel x y
         print(*lib(int(sys.argv[3]), int(sys.argv[4])))
+    elif command == "library":  # library pixel of window pixel x y
+        wx, wy = int(sys.argv[3]), int(sys.argv[4])
+        print(int((wx - left) * 320 / (right - left)), 199 - int((wy - top) * 200 / (bottom - top)))
     elif command == "colour":  # r g b of library pixel x y
         print(*rgb(*lib(int(sys.argv[3]), int(sys.argv[4]))))
     elif command == "region":  # the colours of a library rectangle x0 y0 x1 y1, as one line
@@ -151,7 +154,28 @@ shoot
 after="$(look region 252 192 282 198)"
 [ "$before" != "$after" ] || fail "holding Alt did not change the write mode shown"
 
-# 5. Esc ends the tour with status 0 and nothing on stderr.
+# 5. Alt+Enter is the host's: the window goes fullscreen and back, and the
+# write mode stays as it was. Right after the change of size, with the mouse
+# standing still, the program's pointer is where the mouse is.
+before="$after"
+xdotool key alt+Return || fail "xdotool could not type Alt+Enter"
+sleep 1
+shoot
+eval "$(xdotool getmouselocation --shell)"
+mouse_x=$X mouse_y=$Y
+eval "$(xdotool getwindowgeometry --shell "$window")"
+read -r lx ly < <(look library $((mouse_x - X)) $((mouse_y - Y)))
+c="$(look colour "$lx" "$ly")"
+is_black "$c" || fail "after fullscreen the pointer tip is not under the mouse at ($lx, $ly): colour $c"
+c="$(look colour $((lx + 1)) $((ly - 2)))"
+is_white "$c" || fail "after fullscreen no pointer body at ($((lx + 1)), $((ly - 2))): colour $c"
+xdotool key alt+Return || fail "xdotool could not type Alt+Enter"
+sleep 1
+shoot
+after="$(look region 252 192 282 198)"
+[ "$before" = "$after" ] || fail "Alt+Enter changed the write mode shown"
+
+# 6. Esc ends the tour with status 0 and nothing on stderr.
 xdotool key Escape || fail "xdotool could not type Esc"
 wait "$program"
 status=$?
