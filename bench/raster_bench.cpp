@@ -49,6 +49,7 @@ void BM_Put(benchmark::State& state) {
 
 void put_args(benchmark::internal::Benchmark* b) {
   b->ArgNames({"w", "h", "x"});
+  b->Args({1, 1, 100});  // one pixel: what every call costs before its rows
   for (auto [w, h] : {std::pair{16, 9}, {50, 27}}) {
     b->Args({w, h, 100});     // wholly inside
     b->Args({w, h, -w / 2});  // straddling the left edge
@@ -105,6 +106,23 @@ void BM_Memcpy(benchmark::State& state) {
   count_pixels(state, static_cast<std::int64_t>(n));
 }
 BENCHMARK(BM_Memcpy)->Name("memcpy")->ArgName("bytes")->Arg(9)->Arg(144)->Arg(1350);
+
+// The rows of a w x h picture copied into the frame buffer one memcpy per
+// row, as a put of the same picture lays them out.
+void BM_MemcpyRows(benchmark::State& state) {
+  const auto w = static_cast<std::size_t>(state.range(0));
+  const auto h = static_cast<std::size_t>(state.range(1));
+  const std::vector<std::uint8_t> source(w * h, 9);
+  std::uint8_t* screen = pc::video_memory().data();
+  for (auto _ : state) {
+    for (std::size_t k = 0; k < h; ++k) {
+      std::memcpy(screen + 1000 + k * pc::screen_width, source.data() + k * w, w);
+    }
+    benchmark::ClobberMemory();
+  }
+  count_pixels(state, static_cast<std::int64_t>(w * h));
+}
+BENCHMARK(BM_MemcpyRows)->Name("memcpy_rows")->ArgNames({"w", "h"})->Args({16, 9})->Args({50, 27});
 
 void BM_Memset(benchmark::State& state) {
   const auto n = static_cast<std::size_t>(state.range(0));

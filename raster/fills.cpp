@@ -44,7 +44,7 @@ std::ptrdiff_t offset_of(int x, int y) {
 constexpr std::ptrdiff_t row_up = -pc::screen_width;
 
 void fill_rect(int x1, int y1, int x2, int y2) {
-  gr_prepare();
+  detail::prepare();
   Area a{};
   if (!clip_area(x1, y1, x2, y2, a)) return;
   std::uint8_t* screen = detail::frame();
@@ -74,7 +74,7 @@ std::uint8_t rotate_left8(std::uint8_t byte, int n) {
 // The pattern is anchored to the screen: pixel (x, y) takes bit 7 - (x AND 7)
 // of pattern byte (6 - y) AND 7, whatever the rectangle.
 void pattern_rect(int x1, int y1, int x2, int y2) {
-  gr_prepare();
+  detail::prepare();
   Area a{};
   if (!clip_area(x1, y1, x2, y2, a)) return;
   const bool plain = detail::plain_stores();

@@ -1,6 +1,7 @@
 #include "raster/images.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 
@@ -86,23 +87,40 @@ void copy_row(std::uint8_t* screen, const std::uint8_t* source, std::size_t n) {
   }
 }
 
-// Colour-0 transparency as a select over a block held in locals: the
-// compiler turns each block into a few vector instructions, and the locals
-// keep it correct even if the two buffers overlap.
-template <int block>
-void copy_nonzero_block(std::uint8_t* screen, const std::uint8_t* source) {
-  std::uint8_t s[block], d[block];
-  std::memcpy(s, source, block);
-  std::memcpy(d, screen, block);
-  for (int j = 0; j < block; ++j) d[j] = s[j] != 0 ? s[j] : d[j];
-  std::memcpy(screen, d, block);
+// Colour-0 transparency, a block at a time: where a source byte is 0 the
+// screen byte stays, elsewhere the source byte replaces it. Written as
+// whole-word operations because a plain byte loop is vectorised into byte
+// shuffles at -O3. Both blocks are loaded before the store, so overlapping
+// buffers still give the select of the old bytes.
+using Block16 = std::uint8_t __attribute__((vector_size(16)));
+
+void copy_nonzero_16(std::uint8_t* screen, const std::uint8_t* source) {
+  Block16 s, d;
+  std::memcpy(&s, source, sizeof s);
+  std::memcpy(&d, screen, sizeof d);
+  const Block16 keep = std::bit_cast<Block16>(s == 0);  // 0xFF where transparent
+  d = (d & keep) | s;
+  std::memcpy(screen, &d, sizeof d);
+}
+
+// The same on eight bytes in one 64-bit word: the top bit of each byte of
+// `opaque` says whether that source byte is nonzero.
+void copy_nonzero_8(std::uint8_t* screen, const std::uint8_t* source) {
+  constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
+  std::uint64_t s, d;
+  std::memcpy(&s, source, sizeof s);
+  std::memcpy(&d, screen, sizeof d);
+  const std::uint64_t opaque = (((s & low7) + low7) | s) & ~low7;
+  const std::uint64_t take = (opaque >> 7) * 0xFF;
+  d = (d & ~take) | s;
+  std::memcpy(screen, &d, sizeof d);
 }
 
 void copy_nonzero(std::uint8_t* screen, const std::uint8_t* source, int n) {
   int i = 0;
-  for (; i + 16 <= n; i += 16) copy_nonzero_block<16>(screen + i, source + i);
+  for (; i + 16 <= n; i += 16) copy_nonzero_16(screen + i, source + i);
   if (i + 8 <= n) {
-    copy_nonzero_block<8>(screen + i, source + i);
+    copy_nonzero_8(screen + i, source + i);
     i += 8;
   }
   // The last few bytes without a branch, which on sprite data would
@@ -132,7 +150,7 @@ void put_bit_row(std::uint8_t* screen, const std::uint8_t* bits, int first, int 
 template <typename RowCopy>
 void put_visible_rows(std::span<const std::uint8_t> image, std::int16_t x, std::int16_t y,
                       std::int16_t width, std::int16_t height, RowCopy copy) {
-  gr_prepare();
+  detail::prepare();
   const int w = width, h = height;
   if (!sizes_valid(image.size(), w, h, w)) return;
   Visible v{};
@@ -166,7 +184,7 @@ void gr_put_image_transparent(std::span<const std::uint8_t> image, std::int16_t 
 
 void gr_put_bits(std::span<const std::uint8_t> bitmap, std::int16_t x, std::int16_t y,
                  std::int16_t width, std::int16_t height) {
-  gr_prepare();
+  detail::prepare();
   const int w = width, h = height;
   const int stride = (w + 7) / 8;
   if (!sizes_valid(bitmap.size(), w, h, stride)) return;

@@ -74,6 +74,15 @@ inline void combine_pixel(std::uint8_t& pixel) {
   }
 }
 
+// gr_prepare in line, for the library's own operations: the derived
+// fields of gr_state from the ones callers set.
+inline void prepare() {
+  gr_state.inv_mask = static_cast<std::int16_t>(gr_state.color_mask ^ 0x00FF);
+  gr_state.masked_color = static_cast<std::int16_t>(gr_state.color & gr_state.color_mask);
+  gr_state.color_or_inv_mask = static_cast<std::int16_t>(gr_state.color | gr_state.inv_mask);
+  gr_state.slow_path = static_cast<std::int16_t>((gr_state.inv_mask | gr_state.write_mode) & 0xFF);
+}
+
 // Whether an operation may store the colour byte directly (after gr_prepare).
 inline bool plain_stores() { return (gr_state.slow_path & 0xFF) == 0 && !force_slow_paths; }
 

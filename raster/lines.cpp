@@ -94,12 +94,12 @@ void draw_slow(const LineSteps& s, const detail::Window& win) {
 
 void plot(int x, int y) {
   if (!detail::drawing_window().contains(x, y)) return;
-  gr_prepare();
+  detail::prepare();
   detail::combine_pixel(detail::frame()[detail::pixel_offset(x, y)]);
 }
 
 void line(int x1, int y1, int x2, int y2) {
-  gr_prepare();
+  detail::prepare();
   if (x1 == x2 && y1 == y2) {
     const bool draw = (gr_state.line_style & style_draw_bit) != 0;
     gr_state.line_style = rotate_left(gr_state.line_style);

@@ -81,12 +81,7 @@ void gr_clear(std::int16_t color) {
   std::memset(screen.data(), color & 0xFF, screen.size());
 }
 
-void gr_prepare() {
-  gr_state.inv_mask = static_cast<std::int16_t>(gr_state.color_mask ^ 0x00FF);
-  gr_state.masked_color = static_cast<std::int16_t>(gr_state.color & gr_state.color_mask);
-  gr_state.color_or_inv_mask = static_cast<std::int16_t>(gr_state.color | gr_state.inv_mask);
-  gr_state.slow_path = static_cast<std::int16_t>((gr_state.inv_mask | gr_state.write_mode) & 0xFF);
-}
+void gr_prepare() { detail::prepare(); }
 
 void gr_write_pixel(std::uint16_t offset) {
   if (offset >= pc::frame_buffer_size) return;

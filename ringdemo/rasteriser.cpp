@@ -10,49 +10,63 @@ constexpr int max_ring_radius = 16;
 // y * 320 formed as y * 256 + y * 64; exact because y < 256.
 inline int pixel_offset(int x, int y) { return (y << 8) + (y << 6) + x; }
 
-inline void store(int x, int y, std::int16_t c) {
-  pc::video_memory()[static_cast<std::size_t>(pixel_offset(x, y))] =
-      static_cast<std::uint8_t>(c & 0xFF);
-}
+// The pixels of one call: video memory is looked up once, not per pixel.
+class Screen {
+ public:
+  Screen() : pixels_(pc::video_memory().data()) {}
+  void store(int x, int y, std::int16_t c) const {
+    pixels_[pixel_offset(x, y)] = static_cast<std::uint8_t>(c & 0xFF);
+  }
+  int load(int x, int y) const { return pixels_[pixel_offset(x, y)]; }
 
-inline int load(int x, int y) {
-  return pc::video_memory()[static_cast<std::size_t>(pixel_offset(x, y))];
-}
+ private:
+  std::uint8_t* pixels_;
+};
 
 bool centre_in_range(int cx, int cy) { return cx >= 16 && cx <= 303 && cy >= 16 && cy <= 183; }
+
+bool offset_in_range(int a, int b) {
+  return a >= 0 && b >= 0 && a <= max_ring_radius && b <= max_ring_radius;
+}
+
+// The four points and their inward neighbours; (a, b) and the centre are in
+// range, so every pixel is on screen.
+void plot_quadrants(const Screen& screen, int a, int b, int cx, int cy, std::int16_t c) {
+  const auto store = [&](int x, int y) { screen.store(x, y, c); };
+  store(cx + a, cy + b);
+  store(cx - a, cy + b);
+  store(cx - a, cy - b);
+  store(cx + a, cy - b);
+  // A pixel already one shade lighter belongs to the previous circle of this
+  // ring: leave it, so the bands keep their width.
+  const int previous = static_cast<std::int16_t>(c - 1);
+  if (screen.load(cx + a - 1, cy + b) != previous) {
+    store(cx + a - 1, cy + b);
+    store(cx + a - 1, cy - b);
+    store(cx - a + 1, cy + b);
+    store(cx - a + 1, cy - b);
+  }
+  if (screen.load(cx + a, cy + b - 1) != previous) {
+    store(cx + a, cy + b - 1);
+    store(cx - a, cy + b - 1);
+    store(cx + a, cy - b + 1);
+    store(cx - a, cy - b + 1);
+  }
+}
 
 }  // namespace
 
 void ring_plot_quadrants(std::int16_t a, std::int16_t b, std::int16_t cx, std::int16_t cy,
                          std::int16_t c) {
-  if (a < 0 || b < 0 || a > max_ring_radius || b > max_ring_radius || !centre_in_range(cx, cy)) {
-    return;
-  }
-  store(cx + a, cy + b, c);
-  store(cx - a, cy + b, c);
-  store(cx - a, cy - b, c);
-  store(cx + a, cy - b, c);
-  // A pixel already one shade lighter belongs to the previous circle of this
-  // ring: leave it, so the bands keep their width.
-  const int previous = static_cast<std::int16_t>(c - 1);
-  if (load(cx + a - 1, cy + b) != previous) {
-    store(cx + a - 1, cy + b, c);
-    store(cx + a - 1, cy - b, c);
-    store(cx - a + 1, cy + b, c);
-    store(cx - a + 1, cy - b, c);
-  }
-  if (load(cx + a, cy + b - 1) != previous) {
-    store(cx + a, cy + b - 1, c);
-    store(cx - a, cy + b - 1, c);
-    store(cx + a, cy - b + 1, c);
-    store(cx - a, cy - b + 1, c);
-  }
+  if (!offset_in_range(a, b) || !centre_in_range(cx, cy)) return;
+  plot_quadrants(Screen{}, a, b, cx, cy, c);
 }
 
 void ring_draw_circle(std::int16_t cx, std::int16_t cy, std::int16_t r, std::int16_t c) {
   if (r < 0 || r > max_ring_radius || !centre_in_range(cx, cy)) return;
+  const Screen screen;
   if (r == 0) {
-    store(cx, cy, c);
+    screen.store(cx, cy, c);
     return;
   }
   // The products stay below 8,192 for r <= 16, so 16 bits hold them.
@@ -65,7 +79,7 @@ void ring_draw_circle(std::int16_t cx, std::int16_t cy, std::int16_t r, std::int
   std::int16_t b = r;
 
   while (px < py) {
-    ring_plot_quadrants(a, b, cx, cy, c);
+    if (offset_in_range(a, b)) plot_quadrants(screen, a, b, cx, cy, c);
     if (d > 0) {
       --b;
       py -= rr2;
@@ -77,7 +91,7 @@ void ring_draw_circle(std::int16_t cx, std::int16_t cy, std::int16_t r, std::int
   }
   d -= (px + py) / 2;
   while (b >= 0) {
-    ring_plot_quadrants(a, b, cx, cy, c);
+    if (offset_in_range(a, b)) plot_quadrants(screen, a, b, cx, cy, c);
     if (d < 0) {
       ++a;
       px += rr2;
