@@ -21,11 +21,10 @@ Parsed<long> parse_whole_number(std::string_view text, long low, long high,
       stop != end) {
     return {std::nullopt, what + " " + quoted(text) + " is not a whole number"};
   }
+  // "-0" too: a minus sign where no value below 0 is allowed is a mistake.
   const bool negative = text.front() == '-';
+  if (negative && low >= 0) return {std::nullopt, what + " " + quoted(text) + " is negative"};
   if (error == std::errc::result_out_of_range || value < low || value > high) {
-    if (negative && low >= 0) {
-      return {std::nullopt, what + " " + quoted(text) + " is negative"};
-    }
     return {std::nullopt, what + " " + quoted(text) + " is out of range: " + std::to_string(low) +
                               ".." + std::to_string(high)};
   }

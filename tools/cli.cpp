@@ -4,6 +4,8 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -73,6 +75,45 @@ void add_clock_option(CLI::App& command, Arguments& args) {
 std::optional<std::int64_t> clock_of(const Arguments& args) {
   if (args.clock.empty()) return std::nullopt;
   return parse_clock_text(args.clock).value;
+}
+
+// One command a line: "'shot' after 'record': give one command at a time"
+// when a second command's name stands where no option takes it as a value
+// (so --out list is still a file named list).
+std::optional<std::string> second_command(int argc, const char* const* argv,
+                                          const std::vector<const CLI::App*>& commands) {
+  const CLI::App* first = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view word = argv[i];
+    if (word == "--") break;
+    if (word.starts_with("-")) {
+      if (first == nullptr || word.find('=') != std::string_view::npos) continue;
+      const CLI::Option* option = first->get_option_no_throw(std::string(word));
+      if (option != nullptr && option->get_type_size_max() > 0) ++i;  // its value
+      continue;
+    }
+    for (const CLI::App* command : commands) {
+      if (command->get_name() != word) continue;
+      if (first == nullptr) {
+        first = command;
+      } else {
+        return "'" + std::string(word) + "' after '" + first->get_name() +
+               "': give one command at a time";
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+// status, unless what went to out could not all be written (a full disk,
+// a closed pipe): then a message and exit_failure.
+int written_out(std::ostream& out, std::ostream& err, int status) {
+  errno = 0;
+  if (out.flush()) return status;
+  const int error = errno;
+  err << "mode13: cannot write to standard output"
+      << (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) << '\n';
+  return exit_failure;
 }
 
 int list_programs(ProgramList programs, std::ostream& out) {
@@ -297,13 +338,19 @@ int tool_main(ProgramList programs, int argc, const char* const* argv, std::ostr
                 "Show 320 x 200 as 8:5 instead of the monitor's 4:3");
   add_clock_option(*run, args);
 
+  app.require_subcommand(0, 1);
+  if (const auto second = second_command(argc, argv, {list, shot, record_command, run})) {
+    err << "mode13: " << *second << "\nRun with --help for more information.\n";
+    return exit_usage_error;
+  }
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     const int code = app.exit(e, out, err);
-    return code == 0 ? 0 : exit_usage_error;
+    return written_out(out, err, code == 0 ? 0 : exit_usage_error);
   }
-  if (list->parsed()) return list_programs(programs, out);
+  if (list->parsed()) return written_out(out, err, list_programs(programs, out));
   if (shot->parsed()) return take_shot(args, err);
   if (record_command->parsed()) return record(args, err, err_is_terminal);
   if (run->parsed()) return run_windowed(args);

@@ -6,12 +6,14 @@
 #include <string_view>
 #include <vector>
 
+#include "hosts/shared/process_start.hpp"
 #include "pc/entry.hpp"
 #include "tools/cli.hpp"
 
 namespace pc {
 
 int run_program_binary(const Program& program, int argc, char** argv) {
+  hosts::prepare_process();
   const std::string name(program.name);
   std::vector<const char*> args{argv[0]};
   const std::string_view first = argc > 1 ? argv[1] : "";

@@ -1,3 +1,7 @@
+#include "hosts/shared/process_start.hpp"
 #include "tools/cli.hpp"
 
-int main(int argc, char** argv) { return mode13::mode13_main(argc, argv); }
+int main(int argc, char** argv) {
+  hosts::prepare_process();
+  return mode13::mode13_main(argc, argv);
+}

@@ -66,6 +66,7 @@ TEST_F(Mode13Tool, BadArgumentsAreNamedAndWriteNothing) {
       {{"shot", "nosuch", "--frames", "0", "--out", out}, "unknown program 'nosuch'"},
       {{"shot", "nosuch", "--frames", "0", "--out", out}, "known programs: ringdemo"},
       {{"shot", "ringdemo", "--frames", "-1", "--out", out}, "'-1' is negative"},
+      {{"shot", "ringdemo", "--frames", "-0", "--out", out}, "'-0' is negative"},
       {{"shot", "ringdemo", "--frames", "ten", "--out", out}, "'ten' is not a whole number"},
       {{"shot", "ringdemo", "--frames", "3x", "--out", out}, "'3x' is not a whole number"},
       {{"shot", "ringdemo", "--frames", "", "--out", out}, "not a whole number"},
@@ -93,12 +94,17 @@ TEST_F(Mode13Tool, BadArgumentsAreNamedAndWriteNothing) {
       {{"run", "ringdemo", "--fps", "fast"}, "not a whole number"},
       {{"run", "ringdemo", "--clock", "1970-01-01"}, "clock '1970-01-01'"},
       {{"frobnicate"}, "frobnicate"},
+      {{"record", "seascape", "--frames", "5", "--out", out, "shot", "ringdemo", "--frames", "3",
+        "--out", out},
+       "'shot' after 'record': give one command at a time"},
+      {{"shot", "ringdemo", "--frames", "1", "--out", out, "list"}, "'list' after 'shot'"},
+      {{"run", "seascape", "shot"}, "'shot' after 'run'"},
   };
   for (const auto& c : cases) {
     const Outcome result = run(c.args);
     std::string line;
     for (const auto& a : c.args) line += a + " ";
-    EXPECT_NE(result.status, 0) << line;
+    EXPECT_EQ(result.status, mode13::exit_usage_error) << line;
     EXPECT_NE(result.err.find(c.message), std::string::npos)
         << line << "\nexpected: " << c.message << "\ngot: " << result.err;
     EXPECT_TRUE(files().empty()) << line;
@@ -133,6 +139,25 @@ TEST_F(Mode13Tool, HelpVersionAndList) {
   EXPECT_EQ(list.status, 0);
   EXPECT_EQ(list.out.rfind("ringdemo ", 0), 0u) << list.out;
   EXPECT_NE(list.out.find("sixteen growing rings"), std::string::npos) << list.out;
+}
+
+TEST_F(Mode13Tool, AListThatCannotBeWrittenFails) {
+  // As standard output on a full disk: every write fails.
+  struct Full : std::streambuf {
+    int overflow(int) override { return traits_type::eof(); }
+  } full;
+  std::ostream out(&full);
+  std::ostringstream err;
+  const char* argv[] = {"mode13", "list"};
+  EXPECT_EQ(mode13::mode13_main(2, argv, out, err), mode13::exit_failure);
+  EXPECT_NE(err.str().find("mode13: cannot write to standard output"), std::string::npos)
+      << err.str();
+}
+
+TEST_F(Mode13Tool, AFileNamedAfterACommandIsAFile) {
+  const Outcome result = run({"shot", "ringdemo", "--frames", "0", "--out", path("list")});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(files(), std::vector<std::string>{"list"});
 }
 
 TEST_F(Mode13Tool, ShotAfterStartUpIsBlankWithSeedZerosRamps) {

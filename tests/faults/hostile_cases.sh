@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# The tool and a program binary as an attacker or a clumsy user drives
+# them: closed and broken standard streams, special files and links as
+# outputs, two commands on one line, signals, recordings too large for the
+# disk. One row a case; each runs in a scratch folder of its own, with no
+# display, and is checked for its exit status, its standard error, what is
+# left in the folder and, where it matters, how the files look afterwards.
+# Usage: hostile_cases.sh BUILD_DIR
+set -uo pipefail
+
+build="$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)"
+mode13="$build/tools/mode13"
+ringdemo="$build/ringdemo/ringdemo"
+export mode13 ringdemo
+
+top="$(mktemp -d)"
+trap 'rm -rf "$top"' EXIT
+unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER
+
+failures=0
+number=0
+
+# row STATUS STDERR LEFT COMMAND [CHECK]
+#   STATUS   the exit status COMMAND must give
+#   STDERR   an extended regular expression standard error must match;
+#            empty: standard error must be empty
+#   LEFT     the names left in the folder afterwards (ls -A, one line)
+#   COMMAND  bash, run in the fresh folder
+#   CHECK    bash, run there afterwards; must succeed
+row() {
+  local status="$1" stderr="$2" left="$3" command="$4" check="${5:-true}"
+  number=$((number + 1))
+  local dir="$top/$number"
+  mkdir "$dir"
+  (cd "$dir" && timeout 60 bash -c "$command" 2>"$top/$number.err")
+  local got=$?
+  local why=()
+  [ "$got" -eq "$status" ] || why+=("status $got, not $status")
+  if [ -z "$stderr" ]; then
+    [ ! -s "$top/$number.err" ] || why+=("standard error not empty")
+  else
+    grep -qE -- "$stderr" "$top/$number.err" || why+=("standard error does not match /$stderr/")
+  fi
+  local found
+  found="$(cd "$dir" && ls -A | tr '\n' ' ' | sed 's/ $//')"
+  [ "$found" = "$left" ] || why+=("left '$found', not '$left'")
+  (cd "$dir" && bash -c "$check") || why+=("check failed: $check")
+  if [ "${#why[@]}" -gt 0 ]; then
+    failures=$((failures + 1))
+    echo "FAIL $number: $command" >&2
+    printf '  %s\n' "${why[@]}" >&2
+    sed 's/^/  stderr: /' "$top/$number.err" | head -n 5 >&2
+  fi
+}
+
+# A GIF that is whole: it ends with the trailer byte, and holds no text.
+whole_gif='[ "$(tail -c 1 r.gif | od -An -tx1 | tr -d " ")" = 3b ] && ! grep -q ringdemo r.gif'
+whole_png='[ "$(tail -c 8 s.png | head -c 4)" = IEND ] && ! grep -q ringdemo s.png'
+shot='"$mode13" shot ringdemo --frames 3 --clock 1970-01-01T00:00:00'
+record='"$mode13" record ringdemo --frames 20 --every 1 --clock 1970-01-01T00:00:00'
+
+# Closed standard streams: /dev/null takes their place, nothing else does.
+row 0 '' 'r.gif' "$record --out r.gif 2>&-" "$whole_gif"
+row 0 '' 'r.gif' "$record --out r.gif 0<&- 1>&- 2>&-" "$whole_gif"
+row 0 '' 's.png' '"$ringdemo" shot --frames 3 --out s.png 2>&-' "$whole_png"
+
+# A standard stream that cannot be written.
+row 1 'cannot write to standard output: No space left on device' '' '"$mode13" list >/dev/full'
+row 255 '' 's.png' "sleep 0.2 && $shot --out s.png 2> >(exit 0)" "$whole_png"
+row 255 '' 'r.gif' "sleep 0.2 && $record --out r.gif 2> >(exit 0)" "$whole_gif"
+
+# One command a line.
+row 2 "'shot' after 'record': give one command at a time" '' \
+  '"$mode13" record seascape --frames 5 --out r.gif shot ringdemo --frames 3 --out s.png'
+row 2 "'list' after 'shot'" '' "$shot --out a.png list"
+row 2 "'shot' after 'run'" '' '"$mode13" run seascape shot'
+row 2 "'list' after 'shot'" '' '"$ringdemo" shot --frames 1 --out a.png list'
+row 2 "'-0' is negative" '' '"$mode13" shot ringdemo --frames -0 --out a.png'
+
+if [ "$failures" -gt 0 ]; then
+  echo "hostile cases: $failures of $number failed" >&2
+  exit 1
+fi
+echo "hostile cases: all $number passed"
