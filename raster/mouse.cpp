@@ -6,6 +6,7 @@
 
 #include "pc/keyboard.hpp"
 #include "pc/mouse.hpp"
+#include "pc/video.hpp"
 #include "raster/images.hpp"
 #include "raster/mouse_detail.hpp"
 
@@ -78,8 +79,8 @@ Rect pointer_rect() {
     r.height = r.bottom + pointer_size;
     r.bottom = 0;
   }
-  if (r.left + r.width > 320) r.width = 320 - r.left;
-  if (r.bottom + r.height > 200) r.height = 200 - r.bottom;
+  if (r.left + r.width > pc::screen_width) r.width = pc::screen_width - r.left;
+  if (r.bottom + r.height > pc::screen_height) r.height = pc::screen_height - r.bottom;
   return r;
 }
 

@@ -9,8 +9,6 @@ namespace raster {
 namespace {
 
 constexpr int palette_entries = 256;
-constexpr int ramp_count = 16;
-constexpr int shade_count = 16;
 constexpr std::size_t bytes_per_entry = 3;
 
 bool valid_index(int index) { return index >= 0 && index < palette_entries; }
@@ -51,6 +49,7 @@ constexpr std::array<RampRecipe, ramp_count> ramp_recipes{{
     {H, F, H},  // light green
     {H, H, F},  // light blue
 }};
+static_assert(ramp_recipes.size() == LightBlue + 1);
 
 std::int16_t pick(Level level, const ShadeLevels& s) {
   return level == H ? s.half : level == F ? s.full : s.white;
@@ -110,8 +109,8 @@ void pal_build_ramps() {
     const ShadeLevels levels = shade_levels(shade);
     for (int ramp = 0; ramp < ramp_count; ++ramp) {
       const RampRecipe& r = ramp_recipes[static_cast<std::size_t>(ramp)];
-      pal_set_entry(static_cast<std::int16_t>(ramp * shade_count + shade), pick(r.red, levels),
-                    pick(r.green, levels), pick(r.blue, levels));
+      pal_set_entry(pal_ramp_color(ramp, shade), pick(r.red, levels), pick(r.green, levels),
+                    pick(r.blue, levels));
     }
   }
   pal_load_all();

@@ -9,6 +9,35 @@
 
 namespace raster {
 
+// --- Names in the ramp palette -------------------------------------------
+
+// The hues of pal_build_ramps in ramp order; colour index = 16 x ramp + shade.
+enum Ramp : std::int16_t {
+  Grey,
+  Red,
+  Rose,
+  Magenta,
+  Violet,
+  Blue,
+  Azure,
+  Cyan,
+  SeaGreen,
+  Green,
+  YellowGreen,
+  Yellow,
+  Orange,
+  LightRed,
+  LightGreen,
+  LightBlue,
+};
+inline constexpr std::int16_t ramp_count = 16;
+inline constexpr std::int16_t shade_count = 16;  // shade 0 is black, 15 the brightest
+
+// The colour index of a shade of a ramp (0..15 each).
+constexpr std::int16_t pal_ramp_color(int ramp, int shade) {
+  return static_cast<std::int16_t>(ramp * shade_count + shade);
+}
+
 // --- The shadow table ----------------------------------------------------
 
 using PaletteTable = std::array<std::uint8_t, 768>;  // red, green, blue per entry, index order

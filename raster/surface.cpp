@@ -13,8 +13,8 @@ namespace raster {
 namespace {
 
 // Row 0 is the bottom line of the display, which is the last line in memory.
-constexpr std::array<std::uint16_t, 200> make_row_offsets() {
-  std::array<std::uint16_t, 200> table{};
+constexpr RowOffsets make_row_offsets() {
+  RowOffsets table{};
   for (int y = 0; y < pc::screen_height; ++y) {
     table[static_cast<std::size_t>(y)] =
         static_cast<std::uint16_t>((pc::screen_height - 1 - y) * pc::screen_width);
@@ -29,7 +29,7 @@ bool in_retrace() {
 }  // namespace
 
 DrawState gr_state{};
-const std::array<std::uint16_t, 200> gr_row_offset = make_row_offsets();
+const RowOffsets gr_row_offset = make_row_offsets();
 std::uint16_t gr_saved_mode = 0;
 
 namespace detail {

@@ -7,13 +7,15 @@
 #include <cstdint>
 #include <span>
 
+#include "pc/video.hpp"
+
 namespace raster {
 
 // --- Drawing state -------------------------------------------------------
 
 // Half-open: a point is inside when x_min <= x < x_end and y_min <= y < y_end.
 struct ClipWindow {
-  std::int16_t x_min = 0, x_end = 320, y_min = 0, y_end = 200;
+  std::int16_t x_min = 0, x_end = pc::screen_width, y_min = 0, y_end = pc::screen_height;
 };
 
 // How a drawn pixel combines with the one already there (low byte counts).
@@ -34,9 +36,10 @@ struct DrawState {
   std::array<std::uint8_t, 8> fill_pattern{0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55};
 };
 
-extern DrawState gr_state;                                  // the one drawing state
-extern const std::array<std::uint16_t, 200> gr_row_offset;  // row y -> (199 - y) * 320
-extern std::uint16_t gr_saved_mode;                         // video mode found by gr_set_mode
+using RowOffsets = std::array<std::uint16_t, pc::screen_height>;
+extern DrawState gr_state;              // the one drawing state
+extern const RowOffsets gr_row_offset;  // row y -> (199 - y) * 320
+extern std::uint16_t gr_saved_mode;     // video mode found by gr_set_mode
 
 // --- Display modes and retrace -------------------------------------------
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "rastertour/palette_names.hpp"
+#include "rastertour/colours.hpp"
 
 namespace rastertour {
 namespace {
@@ -17,15 +17,15 @@ struct Ink {
 
 // '.' is colour 0, which the transparent put skips.
 constexpr Ink legend[] = {
-    {'.', black},                   // transparent
-    {'k', solid_black},             // outlines
-    {'w', white},                   //
-    {'g', mid_grey},                // tyres
-    {'r', colour(red, 11)},         // paint
-    {'R', colour(red, 7)},          // paint in shadow
-    {'b', colour(light_blue, 13)},  // glass
-    {'y', colour(yellow, 15)},      // head light
-    {'o', colour(orange, 12)},      // rear light
+    {'.', black},                          // transparent
+    {'k', solid_black},                    // outlines
+    {'w', white},                          //
+    {'g', mid_grey},                       // tyres
+    {'r', pal_ramp_color(Red, 11)},        // paint
+    {'R', pal_ramp_color(Red, 7)},         // paint in shadow
+    {'b', pal_ramp_color(LightBlue, 13)},  // glass
+    {'y', pal_ramp_color(Yellow, 15)},     // head light
+    {'o', pal_ramp_color(Orange, 12)},     // rear light
 };
 
 constexpr int ink_index(char symbol) {

@@ -7,15 +7,15 @@
 #include "raster/lines.hpp"
 #include "raster/surface.hpp"
 #include "raster/text.hpp"
+#include "rastertour/colours.hpp"
 #include "rastertour/layout.hpp"
-#include "rastertour/palette_names.hpp"
 #include "rastertour/panels.hpp"
 
 namespace rastertour {
 namespace {
 
-constexpr std::int16_t title_colour = colour(blue, 4);
-constexpr std::int16_t help_colour = colour(grey, 2);
+constexpr std::int16_t title_colour = pal_ramp_color(Blue, 4);
+constexpr std::int16_t help_colour = pal_ramp_color(Grey, 2);
 
 constexpr std::string_view help_lines[] = {
     "Keys 1-6 or Tab: panel   Arrows: pointer   Enter: click   Esc: quit",

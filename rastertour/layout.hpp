@@ -4,10 +4,12 @@
 
 #include <cstdint>
 
+#include "pc/video.hpp"
+
 namespace rastertour {
 
-inline constexpr std::int16_t screen_width = 320;
-inline constexpr std::int16_t screen_height = 200;
+using pc::screen_height;
+using pc::screen_width;
 
 // Rows 0..13: two lines of help in the small font.
 inline constexpr std::int16_t help_bar_end = 14;

@@ -10,15 +10,15 @@
 #include "raster/surface.hpp"
 #include "raster/text.hpp"
 #include "rastertour/art.hpp"
+#include "rastertour/colours.hpp"
 #include "rastertour/layout.hpp"
-#include "rastertour/palette_names.hpp"
 
 namespace rastertour {
 namespace {
 
 using raster::gr_state;
 
-constexpr std::int16_t call_colour = colour(yellow, 14);  // names of library calls
+constexpr std::int16_t call_colour = pal_ramp_color(Yellow, 14);  // names of library calls
 constexpr std::int16_t note_colour = light_grey;
 
 constexpr std::array<std::string_view, panel_count> titles{
@@ -61,7 +61,7 @@ void draw_fan() {
   constexpr int centre_x = 78, centre_y = 98, radius = 74, spokes = 48;
   for (int i = 0; i < spokes; ++i) {
     const double angle = 2.0 * M_PI * i / spokes;
-    gr_state.color = colour(1 + i % (ramp_count - 1), 13);
+    gr_state.color = pal_ramp_color(1 + i % (raster::ramp_count - 1), 13);
     raster::gr_line(centre_x, centre_y, s16(centre_x + std::lround(radius * std::cos(angle))),
                     s16(centre_y + std::lround(radius * std::sin(angle))));
   }
@@ -80,7 +80,7 @@ void draw_line_styles() {
   int y = 171;
   for (const auto& [style, name] : styles) {
     note(164, y - 2, name);
-    gr_state.color = colour(cyan, 13);
+    gr_state.color = pal_ramp_color(Cyan, 13);
     gr_state.line_style = style;
     raster::gr_hline(186, 314, s16(y));
     y -= 7;
@@ -93,7 +93,7 @@ void draw_bar_chart() {
   constexpr int baseline = 80;
   for (int i = 0; i < 37; ++i) {
     const int height = 22 + static_cast<int>(std::lround(16 * std::sin(i / 3.0)));
-    gr_state.color = colour(green + (i / 8) % 4, 9 + i % 6);
+    gr_state.color = pal_ramp_color(Green + (i / 8) % 4, 9 + i % 6);
     raster::gr_vline(s16(166 + 4 * i), baseline, s16(baseline + height));
     raster::gr_vline(s16(167 + 4 * i), baseline, s16(baseline + height));
   }
@@ -104,10 +104,10 @@ void draw_bar_chart() {
 void draw_nested_boxes() {
   label(164, 68, "gr_box, gr_box_rel");
   for (int i = 0; i < 11; ++i) {
-    gr_state.color = colour(violet, 15 - i);
+    gr_state.color = pal_ramp_color(Violet, 15 - i);
     raster::gr_box(s16(164 + 3 * i), s16(18 + 2 * i), s16(315 - 3 * i), s16(64 - 2 * i));
   }
-  gr_state.color = colour(orange, 13);
+  gr_state.color = pal_ramp_color(Orange, 13);
   raster::gr_box_rel(230, 38, 19, 7);
 }
 
@@ -125,9 +125,9 @@ void draw_palette_chart() {
   label(6, 180, "gr_fill_rect_rel");
   note(6, 172, "the 256 colours: 16 ramps across,");
   note(6, 165, "16 shades up from black");
-  for (int ramp = 0; ramp < ramp_count; ++ramp) {
-    for (int shade = 0; shade < shade_count; ++shade) {
-      gr_state.color = colour(ramp, shade);
+  for (int ramp = 0; ramp < raster::ramp_count; ++ramp) {
+    for (int shade = 0; shade < raster::shade_count; ++shade) {
+      gr_state.color = pal_ramp_color(ramp, shade);
       raster::gr_fill_rect_rel(s16(6 + 9 * ramp), s16(64 + 6 * shade), 8, 6);
     }
   }
@@ -137,15 +137,15 @@ void draw_pattern_swatches() {
   label(160, 180, "gr_pattern_rect");
   note(160, 172, "gr_set_pattern picks the 8 x 8 bits");
   const auto patterns = fill_patterns();
-  constexpr int ramps[] = {rose, blue, sea_green, yellow, orange, light_blue};
+  constexpr int ramps[] = {Rose, Blue, SeaGreen, Yellow, Orange, LightBlue};
   for (std::size_t i = 0; i < patterns.size(); ++i) {
     const int x = 160 + 80 * static_cast<int>(i % 2);
     const int y = 130 - 44 * static_cast<int>(i / 2);
     note(x, y + 31, patterns[i].name);
     // A dark solid fill, then the pattern's set bits over it.
-    gr_state.color = colour(ramps[i], 4);
+    gr_state.color = pal_ramp_color(ramps[i], 4);
     raster::gr_fill_rect_rel(s16(x), s16(y), 74, 28);
-    gr_state.color = colour(ramps[i], 14);
+    gr_state.color = pal_ramp_color(ramps[i], 14);
     raster::gr_set_pattern(patterns[i].rows);
     raster::gr_pattern_rect_rel(s16(x), s16(y), 74, 28);
   }
@@ -156,9 +156,9 @@ void draw_joined_patterns() {
   note(6, 56, "two fills, one pattern: it is");
   note(6, 49, "anchored to the screen, so they join");
   raster::gr_set_pattern(fill_patterns()[3].rows);
-  gr_state.color = colour(orange, 13);
+  gr_state.color = pal_ramp_color(Orange, 13);
   raster::gr_pattern_rect(6, 18, 78, 44);
-  gr_state.color = colour(cyan, 13);
+  gr_state.color = pal_ramp_color(Cyan, 13);
   raster::gr_pattern_rect(78, 18, 150, 44);
   raster::gr_set_pattern(fill_patterns()[0].rows);
 }
@@ -177,8 +177,8 @@ void draw_write_modes_panel() {
   label(6, 180, "gr_state.write_mode");
   note(126, 181, "and color_mask: one box over 16 ramps");
   constexpr int band_height = 9, bands_bottom = 26;
-  for (int ramp = 0; ramp < ramp_count; ++ramp) {
-    gr_state.color = colour(ramp, 10);
+  for (int ramp = 0; ramp < raster::ramp_count; ++ramp) {
+    gr_state.color = pal_ramp_color(ramp, 10);
     raster::gr_fill_rect_rel(6, s16(bands_bottom + band_height * ramp), 308, band_height);
   }
   struct Column {
@@ -191,7 +191,7 @@ void draw_write_modes_panel() {
       {"Or", raster::Or, 0xFF},           {"Xor", raster::Xor, 0xFF},
       {"mask 0F", raster::Replace, 0x0F},
   };
-  constexpr std::int16_t box_colour = colour(violet, 12);
+  constexpr std::int16_t box_colour = pal_ramp_color(Violet, 12);
   for (int i = 0; i < 5; ++i) {
     const Column& c = columns[i];
     const int x = 14 + 61 * i;
@@ -208,8 +208,8 @@ void draw_write_modes_panel() {
 // --- 4: images and bitmaps -----------------------------------------------
 
 void draw_image_background() {
-  clear_content(colour(blue, 2));
-  gr_state.color = colour(blue, 5);
+  clear_content(pal_ramp_color(Blue, 2));
+  gr_state.color = pal_ramp_color(Blue, 5);
   raster::gr_set_pattern(fill_patterns()[5].rows);
   raster::gr_pattern_rect(0, content_bottom, screen_width, content_top);
   raster::gr_set_pattern(fill_patterns()[0].rows);
@@ -242,11 +242,11 @@ void draw_bitmaps() {
   label(200, 180, "gr_put_bits");
   note(200, 172, "set bits in the colour");
   const Picture bitmaps[] = {heart_bitmap(), star_bitmap(), smiley_bitmap()};
-  constexpr int ramps[] = {light_red, yellow, light_green};
+  constexpr int ramps[] = {LightRed, Yellow, LightGreen};
   for (int row = 0; row < 3; ++row) {
     for (int column = 0; column < 3; ++column) {
       const Picture& b = bitmaps[row];
-      gr_state.color = colour(ramps[column], 14 - 3 * row);
+      gr_state.color = pal_ramp_color(ramps[column], 14 - 3 * row);
       raster::gr_put_bits(b.bytes, s16(204 + 36 * column), s16(148 - 24 * row), b.width, b.height);
     }
   }
@@ -294,7 +294,7 @@ void draw_character_sets() {
 
 void draw_samples() {
   label(6, 120, "gr_draw_string");
-  gr_state.color = colour(cyan, 14);
+  gr_state.color = pal_ramp_color(Cyan, 14);
   raster::gr_draw_string(100, 120, "Pack my box with five dozen jugs.", raster::font_6x8);
   raster::gr_draw_string(100, 111, "Pack my box with five dozen liquor jugs.", raster::font_4x5);
 }
@@ -307,7 +307,7 @@ void draw_centred() {
   gr_state.color = dark_grey;
   raster::gr_box(s16(left - 3), y - 7, s16(left + width + 3), y + 7);
   // The cross: ticks around the box, pointing at the centre.
-  gr_state.color = colour(red, 12);
+  gr_state.color = pal_ramp_color(Red, 12);
   raster::gr_vline(x, y + 8, y + 12);
   raster::gr_vline(x, y - 12, y - 8);
   raster::gr_hline(s16(left - 10), s16(left - 5), y);
@@ -321,7 +321,7 @@ void draw_centred() {
 }
 
 void draw_clock_frame() {
-  gr_state.color = colour(blue, 9);
+  gr_state.color = pal_ramp_color(Blue, 9);
   raster::gr_box(40, 20, 280, 60);
   label(56, 44, "clk_time_text");
   label(56, 30, "clk_date_text");
@@ -338,8 +338,8 @@ void draw_text_panel() {
 // --- 6: sketch pad -------------------------------------------------------
 
 void draw_sketch_panel() {
-  clear_content(colour(grey, 1));
-  gr_state.color = colour(grey, 5);
+  clear_content(pal_ramp_color(Grey, 1));
+  gr_state.color = pal_ramp_color(Grey, 5);
   raster::gr_set_pattern(fill_patterns()[4].rows);
   raster::gr_pattern_rect(0, content_bottom, screen_width, content_top);
   raster::gr_set_pattern(fill_patterns()[0].rows);
@@ -389,7 +389,7 @@ void draw_clock(std::string_view time_text, std::string_view date_text) {
   plain_settings();
   gr_state.color = black;
   raster::gr_fill_rect(150, 26, 270, 56);
-  gr_state.color = colour(yellow, 15);
+  gr_state.color = pal_ramp_color(Yellow, 15);
   raster::gr_draw_string(160, 42, time_text, raster::font_6x8);
   raster::gr_draw_string(160, 28, date_text, raster::font_6x8);
 }

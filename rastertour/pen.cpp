@@ -3,20 +3,20 @@
 #include <array>
 
 #include "raster/surface.hpp"
-#include "rastertour/palette_names.hpp"
+#include "rastertour/colours.hpp"
 
 namespace rastertour {
 namespace {
 
 constexpr std::array<std::int16_t, 8> colours{
     white,
-    colour(red, 12),
-    colour(yellow, 14),
-    colour(green, 12),
-    colour(cyan, 13),
-    colour(blue, 14),
-    colour(magenta, 12),
-    colour(orange, 12),
+    pal_ramp_color(Red, 12),
+    pal_ramp_color(Yellow, 14),
+    pal_ramp_color(Green, 12),
+    pal_ramp_color(Cyan, 13),
+    pal_ramp_color(Blue, 14),
+    pal_ramp_color(Magenta, 12),
+    pal_ramp_color(Orange, 12),
 };
 
 struct ModeChoice {

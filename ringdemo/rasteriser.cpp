@@ -8,6 +8,7 @@ namespace {
 constexpr int max_ring_radius = 16;
 
 // y * 320 formed as y * 256 + y * 64; exact because y < 256.
+static_assert(pc::screen_width == 256 + 64 && pc::screen_height <= 256);
 inline int pixel_offset(int x, int y) { return (y << 8) + (y << 6) + x; }
 
 // The pixels of one call: video memory is looked up once, not per pixel.
@@ -23,7 +24,11 @@ class Screen {
   std::uint8_t* pixels_;
 };
 
-bool centre_in_range(int cx, int cy) { return cx >= 16 && cx <= 303 && cy >= 16 && cy <= 183; }
+// 16..303 and 16..183: every pixel of the largest ring stays on the screen.
+bool centre_in_range(int cx, int cy) {
+  return cx >= max_ring_radius && cx < pc::screen_width - max_ring_radius &&
+         cy >= max_ring_radius && cy < pc::screen_height - max_ring_radius;
+}
 
 bool offset_in_range(int a, int b) {
   return a >= 0 && b >= 0 && a <= max_ring_radius && b <= max_ring_radius;

@@ -1,5 +1,7 @@
 #include "ringdemo/rings.hpp"
 
+#include "pc/video.hpp"
+
 namespace ringdemo {
 
 std::array<Ring, ring_count> ring_table{};
@@ -14,6 +16,9 @@ bool clashes(const Ring& n, const Ring& o) {
   return n.center_x + nm > o.center_x - om && n.center_x - nm < o.center_x + om &&
          n.center_y + nm > o.center_y - om && n.center_y - nm < o.center_y + om;
 }
+
+// Centres keep the largest radius clear of every edge: 16..303 and 16..183.
+constexpr int edge_margin = 16;
 
 std::int16_t draw_below(int n) { return static_cast<std::int16_t>(ring_rand() % n); }
 
@@ -32,8 +37,10 @@ void ring_place(std::int16_t index) {
   if (index < 0 || index >= ring_count) return;
   Ring& ring = ring_table[static_cast<std::size_t>(index)];
   for (;;) {
-    ring.center_x = static_cast<std::int16_t>(16 + draw_below(288));
-    ring.center_y = static_cast<std::int16_t>(16 + draw_below(168));
+    ring.center_x =
+        static_cast<std::int16_t>(edge_margin + draw_below(pc::screen_width - 2 * edge_margin));
+    ring.center_y =
+        static_cast<std::int16_t>(edge_margin + draw_below(pc::screen_height - 2 * edge_margin));
     ring.radius = 0;
     ring.max_radius = static_cast<std::int16_t>(1 + draw_below(16));
     ring.color_base = static_cast<std::int16_t>(draw_below(16) * 16);

@@ -75,7 +75,7 @@ FishImage erase_image_of(const FishImage& fish) {
 FishImage variant_of(const FishImage& fish, int variant) {
   FishImage coloured{};
   for (std::size_t i = 0; i < fish.size(); ++i) {
-    coloured[i] = fish[i] != 0 ? static_cast<std::uint8_t>(fish[i] + ramp_size * variant) : 0;
+    coloured[i] = fish[i] != 0 ? static_cast<std::uint8_t>(pal_ramp_color(variant, fish[i])) : 0;
   }
   return coloured;
 }

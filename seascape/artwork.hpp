@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "seascape/colors.hpp"
+
 namespace seascape {
 
 inline constexpr std::int16_t plane_width = 30, plane_height = 10;
@@ -30,13 +32,54 @@ using FishImage = Image<fish_width, fish_height>;
 using BubbleShape = std::array<std::uint8_t, bubble_size>;  // one byte per row, bit 7 leftmost
 
 // Stored index -> palette entry, per coloured sprite.
-inline constexpr std::array<std::uint8_t, 16> plane_colors{249, 182, 13, 4, 182, 184, 183, 2,
-                                                           148, 245, 0,  0, 0,   0,   0,   0};
-inline constexpr std::array<std::uint8_t, 4> banner_colors{249, 100, 100, 12};
-inline constexpr std::array<std::uint8_t, 8> boat_colors{249, 22, 19, 23, 203, 252, 4, 246};
-inline constexpr std::array<std::uint8_t, 7> skier_colors{249, 193, 203, 198, 4, 252, 246};
-inline constexpr std::array<std::uint8_t, 9> submarine_colors{242, 187, 201, 198, 195,
-                                                              22,  204, 1,   100};
+inline constexpr std::array<std::uint8_t, 16> plane_colors{
+    color_sky,                     // 0
+    pal_ramp_color(Yellow, 6),     // 1 fuselage and tail
+    pal_ramp_color(Grey, 13),      // 2 propeller disc
+    pal_ramp_color(Grey, 4),       // 3 engine
+    pal_ramp_color(Yellow, 6),     // 4 fuselage and tail
+    pal_ramp_color(Yellow, 8),     // 5 their lit shades
+    pal_ramp_color(Yellow, 7),     // 6
+    pal_ramp_color(Grey, 2),       // 7 struts, wheels and skid
+    pal_ramp_color(Green, 4),      // 8 wings
+    pal_ramp_color(LightBlue, 5),  // 9 pilot
+};                                 // 10..15 unused: 0
+inline constexpr std::array<std::uint8_t, 4> banner_colors{
+    color_sky,                 // 0
+    pal_ramp_color(Azure, 4),  // 1 lettering
+    pal_ramp_color(Azure, 4),  // 2 outline and tow line
+    pal_ramp_color(Grey, 12),  // 3 cloth
+};
+inline constexpr std::array<std::uint8_t, 8> boat_colors{
+    color_sky,                   // 0
+    pal_ramp_color(Red, 6),      // 1 hull and deck
+    pal_ramp_color(Red, 3),      // 2
+    pal_ramp_color(Red, 7),      // 3
+    pal_ramp_color(Orange, 11),  // 4 windscreen
+    color_spray,                 // 5
+    pal_ramp_color(Grey, 4),     // 6 driver
+    color_band,                  // 7
+};
+inline constexpr std::array<std::uint8_t, 7> skier_colors{
+    color_sky,                   // 0
+    pal_ramp_color(Orange, 1),   // 1 skis
+    pal_ramp_color(Orange, 11),  // 2 body
+    pal_ramp_color(Orange, 6),   // 3
+    pal_ramp_color(Grey, 4),     // 4 head
+    color_spray,                 // 5
+    color_band,                  // 6
+};
+inline constexpr std::array<std::uint8_t, 9> submarine_colors{
+    color_water,                 // 0
+    pal_ramp_color(Yellow, 11),  // 1 hull
+    pal_ramp_color(Orange, 9),   // 2 shading, from light to dark 6 2 3 4
+    pal_ramp_color(Orange, 6),   // 3
+    pal_ramp_color(Orange, 3),   // 4 also the portholes
+    pal_ramp_color(Red, 6),      // 5 trim
+    pal_ramp_color(Orange, 12),  // 6
+    pal_ramp_color(Grey, 1),     // 7 outline
+    pal_ramp_color(Azure, 4),    // 8 tower windows
+};
 
 // Coloured in place by scene_prepare_artwork.
 extern PlaneImage plane_image;                  // faces left

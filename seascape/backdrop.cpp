@@ -13,7 +13,7 @@ namespace {
 void grow_weed() {
   weed_height[0] = 5;
   weed_height[1] = 8;
-  for (int x = 2; x < screen_columns; ++x) {
+  for (int x = 2; x < pc::screen_width; ++x) {
     weed_height[static_cast<std::size_t>(x)] =
         static_cast<std::uint8_t>(raster::rnd_below(5) + 1 + 5 * (x % 2));
   }
@@ -21,24 +21,24 @@ void grow_weed() {
 
 }  // namespace
 
-std::array<std::uint8_t, screen_columns> weed_height;
+std::array<std::uint8_t, pc::screen_width> weed_height;
 
 void scene_draw_backdrop() {
   using raster::gr_state;
   raster::gr_clear(color_water);
   gr_state.color = color_band;
-  raster::gr_fill_rect(0, band_bottom, screen_columns, sky_bottom);
+  raster::gr_fill_rect(0, band_bottom, pc::screen_width, sky_bottom);
   gr_state.color = color_sky;
-  raster::gr_fill_rect(0, sky_bottom, screen_columns, screen_rows);
+  raster::gr_fill_rect(0, sky_bottom, pc::screen_width, pc::screen_height);
 
   grow_weed();
   for (std::int16_t r = 0; r < weed_rows; ++r) {
     gr_state.color = static_cast<std::int16_t>(color_weed_base + r);
-    raster::gr_hline(0, screen_columns - 1, r);
+    raster::gr_hline(0, pc::screen_width - 1, r);
   }
   // Water from each column's weed top up to row 10, both ends drawn.
   gr_state.color = color_water;
-  for (std::int16_t x = 0; x < screen_columns; ++x) {
+  for (std::int16_t x = 0; x < pc::screen_width; ++x) {
     raster::gr_vline(x, weed_height[static_cast<std::size_t>(x)], weed_rows);
   }
 }

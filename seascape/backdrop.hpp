@@ -5,16 +5,16 @@
 #include <array>
 #include <cstdint>
 
+#include "pc/video.hpp"
+
 namespace seascape {
 
-inline constexpr std::int16_t screen_columns = 320;
 inline constexpr std::int16_t weed_rows = 10;     // library rows 0..9
 inline constexpr std::int16_t band_bottom = 180;  // surface band: rows 180..182
 inline constexpr std::int16_t sky_bottom = 183;   // sky: rows 183..199
-inline constexpr std::int16_t screen_rows = 200;
 
 // Height in pixels (1..10) of the weed in each column.
-extern std::array<std::uint8_t, screen_columns> weed_height;
+extern std::array<std::uint8_t, pc::screen_width> weed_height;
 
 // Draws water, band, sky and weed, and fills weed_height (318 random draws).
 void scene_draw_backdrop();

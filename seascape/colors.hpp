@@ -1,18 +1,22 @@
-// The scene's fixed colours in the ramp palette (entry = 16 x ramp + shade).
+// The scene's fixed colours, named in the ramp palette.
 #pragma once
 
 #include <cstdint>
 
+#include "raster/palette.hpp"
+
 namespace seascape {
 
-inline constexpr std::uint8_t color_water = 242;      // light blue 2: background, erase colour
-inline constexpr std::uint8_t color_band = 246;       // light blue 6: the surface band
-inline constexpr std::uint8_t color_sky = 249;        // light blue 9
-inline constexpr std::uint8_t color_spray = 252;      // light blue 12
-inline constexpr std::uint8_t color_weed_base = 162;  // yellow-green 2: weed row 0; row r is +r
-inline constexpr std::uint8_t color_bubble = 15;      // grey 15
+using raster::pal_ramp_color;
+using enum raster::Ramp;
 
-// One fish variant per ramp: variant v adds 16 x v to each shade.
-inline constexpr int ramp_size = 16;
+inline constexpr std::uint8_t color_water =
+    pal_ramp_color(LightBlue, 2);  // background, erase colour
+inline constexpr std::uint8_t color_band = pal_ramp_color(LightBlue, 6);  // the surface band
+inline constexpr std::uint8_t color_sky = pal_ramp_color(LightBlue, 9);
+inline constexpr std::uint8_t color_spray = pal_ramp_color(LightBlue, 12);
+inline constexpr std::uint8_t color_weed_base =
+    pal_ramp_color(YellowGreen, 2);  // row 0; row r is +r
+inline constexpr std::uint8_t color_bubble = pal_ramp_color(Grey, 15);
 
 }  // namespace seascape

@@ -136,7 +136,7 @@ void draw_low_bubbles(bool erase) {
 
 }  // namespace
 
-std::array<std::uint8_t, screen_columns> row_buffer;
+std::array<std::uint8_t, pc::screen_width> row_buffer;
 
 std::int16_t scene_overlaps(std::int16_t ax, std::int16_t ay, std::int16_t aw, std::int16_t ah,
                             std::int16_t bx, std::int16_t by, std::int16_t bw, std::int16_t bh) {
@@ -227,8 +227,8 @@ void scene_sway_weed() {
   draw_low_bubbles(true);
   const std::int16_t shift = (s.sway_phase & 2) != 0 ? -1 : 1;
   for (std::int16_t row : sway_rows) {
-    raster::gr_get_image(row_buffer, 0, row, screen_columns, 1);
-    raster::gr_put_image(row_buffer, shift, row, screen_columns, 1);
+    raster::gr_get_image(row_buffer, 0, row, pc::screen_width, 1);
+    raster::gr_put_image(row_buffer, shift, row, pc::screen_width, 1);
   }
   s.sway_phase = wrapping_increment(s.sway_phase);
   s.sway_count = 0;

@@ -25,7 +25,7 @@ void scene_move_bubbles();            // erase, rise, drift, maybe restart, draw
 void scene_sway_weed();               // every 32nd frame rows 8 and 9 shift a pixel
 
 // The screen row the weed sway copies through.
-extern std::array<std::uint8_t, screen_columns> row_buffer;
+extern std::array<std::uint8_t, pc::screen_width> row_buffer;
 
 // One pass: the key poll, then every step above. False when a key ended
 // the loop (the video mode is restored, nothing is drawn).

@@ -47,6 +47,27 @@ TEST_F(PaletteTest, RampPaletteEntries) {
   for (int i = 0; i < 256; ++i) ASSERT_EQ(dac_entry(i), shadow_entry(static_cast<std::int16_t>(i)));
 }
 
+TEST_F(PaletteTest, RampNamesNameTheirHues) {
+  pal_build_ramps();
+  // Shade 8: full strength 63, half strength 32, no whitening yet.
+  struct Case {
+    Ramp ramp;
+    Rgb rgb;
+  };
+  const Case cases[] = {
+      {Grey, {32, 32, 32}},      {Red, {63, 0, 0}},          {Rose, {63, 0, 32}},
+      {Magenta, {63, 0, 63}},    {Violet, {32, 0, 63}},      {Blue, {0, 0, 63}},
+      {Azure, {0, 32, 63}},      {Cyan, {0, 63, 63}},        {SeaGreen, {0, 63, 32}},
+      {Green, {0, 63, 0}},       {YellowGreen, {32, 63, 0}}, {Yellow, {63, 63, 0}},
+      {Orange, {63, 32, 0}},     {LightRed, {63, 32, 32}},   {LightGreen, {32, 63, 32}},
+      {LightBlue, {32, 32, 63}},
+  };
+  for (const Case c : cases) EXPECT_EQ(shadow_entry(pal_ramp_color(c.ramp, 8)), c.rgb) << c.ramp;
+  EXPECT_EQ(pal_ramp_color(Grey, 0), 0);
+  EXPECT_EQ(pal_ramp_color(LightBlue, 2), 242);
+  EXPECT_EQ(pal_ramp_color(LightBlue, 15), 255);
+}
+
 TEST_F(PaletteTest, EditsStayInTheShadowUntilLoaded) {
   pal_set_entry(5, 10, 20, 0x1FF);  // low bytes are stored
   EXPECT_EQ(shadow_entry(5), (Rgb{10, 20, 255}));

@@ -18,8 +18,8 @@
 #include "pc/mouse.hpp"
 #include "pc/program.hpp"
 #include "pc/video.hpp"
+#include "rastertour/colours.hpp"
 #include "rastertour/layout.hpp"
-#include "rastertour/palette_names.hpp"
 #include "rastertour/panels.hpp"
 #include "rastertour/program.hpp"
 
@@ -250,7 +250,7 @@ TEST_F(TourTest, TheTextPanelShowsTheClock) {
   const pc::FrameBuffer text = panel_screen(pc::key_word(0x06, '5'));
   int clock_pixels = 0;
   for (int y = 26; y < 56; ++y) {
-    for (int x = 150; x < 270; ++x) clock_pixels += at(text, x, y) == colour(yellow, 15);
+    for (int x = 150; x < 270; ++x) clock_pixels += at(text, x, y) == pal_ramp_color(Yellow, 15);
   }
   EXPECT_GT(clock_pixels, 100);
 }
