@@ -51,7 +51,7 @@ Parsed<int> parse_scale(std::string_view text) {
   return {static_cast<int>(*scale.value), {}};
 }
 
-Parsed<KeyPress> parse_key_press(std::string_view text) {
+Parsed<hosts::PlannedKey> parse_key_press(std::string_view text) {
   const auto colon = text.find(':');
   if (colon == std::string_view::npos) {
     return {std::nullopt, "key " + quoted(text) + " is not FRAME:KEY, e.g. 12:space"};
@@ -69,7 +69,7 @@ Parsed<KeyPress> parse_key_press(std::string_view text) {
                               "up, down, left, right, home, end, pgup, pgdn, ins, del, "
                               "with shift+, ctrl+ or alt+ in front)"};
   }
-  return {KeyPress{*frame.value, *key_word, std::string(text)}, {}};
+  return {hosts::PlannedKey{*frame.value, *key_word, std::string(text)}, {}};
 }
 
 Parsed<std::int64_t> parse_clock_text(std::string_view text) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "tools/headless_run.hpp"
+#include "hosts/headless/headless.hpp"
 
 namespace mode13 {
 
@@ -27,7 +27,7 @@ Parsed<long> parse_frame_count(std::string_view text);
 
 // --key FRAME:KEY, the frame 1..max_frames, the key a name such as
 // esc, space, f1 or alt+x.
-Parsed<KeyPress> parse_key_press(std::string_view text);
+Parsed<hosts::PlannedKey> parse_key_press(std::string_view text);
 
 // --clock YYYY-MM-DDTHH:MM:SS, read as UTC.
 Parsed<std::int64_t> parse_clock_text(std::string_view text);

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "hosts/headless/headless.hpp"
+#include "hosts/shared/interrupt.hpp"
 #include "hosts/window/window.hpp"
 #include "tools/arguments.hpp"
 #include "tools/image_scale.hpp"
@@ -151,8 +153,8 @@ void add_scale_options(CLI::App& command, Arguments& args) {
                    "(1600 x 1200 at scale 1)");
 }
 
-std::vector<KeyPress> keys_of(const Arguments& args) {
-  std::vector<KeyPress> keys;
+std::vector<hosts::PlannedKey> keys_of(const Arguments& args) {
+  std::vector<hosts::PlannedKey> keys;
   for (const auto& key : args.keys) keys.push_back(*parse_key_press(key).value);
   return keys;
 }
@@ -161,7 +163,7 @@ ImageScale scale_of(const Arguments& args) {
   return ImageScale{*parse_scale(args.scale).value, args.aspect};
 }
 
-void warn_about_keys(const RunResult& result, std::ostream& err) {
+void warn_about_keys(const hosts::HeadlessRun& result, std::ostream& err) {
   for (const auto& key : result.dropped_keys) {
     err << "mode13: key " << key.text << " was dropped: the keyboard buffer was full\n";
   }
@@ -172,26 +174,26 @@ void warn_about_keys(const RunResult& result, std::ostream& err) {
 
 // Says why a run gave no file; true when it ran as planned. last_frame is
 // the frame the run had to complete.
-bool report_run(const RunResult& result, const std::string& name, long last_frame,
+bool report_run(const hosts::HeadlessRun& result, const std::string& name, long last_frame,
                 const char* output, std::ostream& err) {
   switch (result.outcome) {
-    case RunResult::Outcome::ended_during_start:
+    case hosts::HeadlessRun::Outcome::ended_during_start:
       err << "mode13: " << name << " ended during start-up with status " << result.status << "; no "
           << output << " written\n";
       return false;
-    case RunResult::Outcome::ended_early:
+    case hosts::HeadlessRun::Outcome::ended_early:
       err << "mode13: " << name << " ended after " << frames_text(result.frames_completed)
           << ", before frame " << last_frame << "; no " << output << " written\n";
       return false;
-    case RunResult::Outcome::did_not_quit:
-      err << "mode13: " << name << " did not end within " << quit_frame_limit
+    case hosts::HeadlessRun::Outcome::did_not_quit:
+      err << "mode13: " << name << " did not end within " << hosts::quit_grace_frames
           << " frames after Esc; no " << output << " written\n";
       return false;
-    case RunResult::Outcome::interrupted:
+    case hosts::HeadlessRun::Outcome::interrupted:
       err << "mode13: interrupted after " << frames_text(result.frames_completed) << "; " << name
           << " was ended with Esc; no " << output << " written\n";
       return false;
-    case RunResult::Outcome::completed:
+    case hosts::HeadlessRun::Outcome::completed:
       break;
   }
   return true;

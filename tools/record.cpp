@@ -16,14 +16,17 @@ RecordResult record_gif(const pc::Program& program, const RecordPlan& plan, cons
   bool run_failed = false;
   const auto write = [&](std::FILE* file, std::string& error) {
     GifRecorder recorder(file, plan.scale);
-    const RunPlan run{plan.frames - 1, plan.clock, plan.keys};
-    const auto observe = [&](long frame) {
+    hosts::HeadlessOptions run;
+    run.frames = plan.frames - 1;
+    run.clock = plan.clock;
+    run.keys = plan.keys;
+    run.observe = [&](long frame) {
       if (frame % plan.every == 0 && !recorder.add(capture_screen(), frame)) return false;
       if (progress) progress(frame + 1, plan.frames);
       return true;
     };
-    static_cast<RunResult&>(result) = run_frames(program, run, observe);
-    if (result.outcome != RunResult::Outcome::completed) {
+    static_cast<hosts::HeadlessRun&>(result) = hosts::run_headless(program, run);
+    if (result.outcome != hosts::HeadlessRun::Outcome::completed) {
       run_failed = true;
       return false;
     }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/headless_run.hpp"
+#include "hosts/headless/headless.hpp"
 #include "tools/image_scale.hpp"
 
 namespace mode13 {
@@ -18,13 +18,13 @@ inline constexpr long default_every = 2;
 
 struct RecordPlan {
   long frames = 1;  // screens recorded: after start-up, then after each of frames - 1 frames
-  long every = default_every;         // keep screens 0, every, 2 * every, ...
-  ImageScale scale;                   // how large the images are
-  std::optional<std::int64_t> clock;  // a fixed clock (UTC seconds); nullopt: the host clock
-  std::vector<KeyPress> keys;         // in the order given; several may share a frame
+  long every = default_every;           // keep screens 0, every, 2 * every, ...
+  ImageScale scale;                     // how large the images are
+  std::optional<std::int64_t> clock;    // a fixed clock (UTC seconds); nullopt: the host clock
+  std::vector<hosts::PlannedKey> keys;  // in the order given; several may share a frame
 };
 
-struct RecordResult : RunResult {
+struct RecordResult : hosts::HeadlessRun {
   // Set when the file could not be written; a run that failed (see the
   // outcome) writes no file either.
   std::optional<std::string> write_error;

@@ -14,10 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "hosts/headless/headless_display.hpp"
+#include "hosts/headless/headless.hpp"
 #include "pc/clock.hpp"
-#include "pc/host/display.hpp"
-#include "pc/host/machine.hpp"
 #include "pc/video.hpp"
 #include "raster/images.hpp"
 #include "raster/palette.hpp"
@@ -155,19 +153,24 @@ struct Crop {
   int x = 0, y = 0, width = pc::screen_width, height = pc::screen_height;
 };
 
+// The scene is run as the tool runs it, to its end.
 int show_scene(long frames, const std::string& out, int scale, Crop crop) {
-  pc::reset_machine();
-  hosts::HeadlessDisplay display;
-  pc::install_display(&display);
-  pc::set_fixed_clock(pc::parse_clock("2024-12-25T13:45:00"));
-  const pc::Program& program = seascape::program();
-  if (program.start()) return 1;
-  for (long f = 0; f < frames; ++f) program.frame();
   Canvas screen(crop.width, crop.height, 0);
-  screen.put(pc::video_memory(), -crop.x, -crop.y, pc::screen_width, pc::screen_height, false);
-  const bool written = write_png(out, screen, rgb_of(pc::dac()), scale);
-  pc::install_display(nullptr);
-  return written ? 0 : 1;
+  pc::DacPalette dac{};
+  hosts::HeadlessOptions run;
+  run.frames = frames;
+  run.clock = pc::parse_clock("2024-12-25T13:45:00");
+  run.observe = [&](long frame) {
+    if (frame < frames) return true;
+    screen.put(pc::video_memory(), -crop.x, -crop.y, pc::screen_width, pc::screen_height, false);
+    dac = pc::dac();
+    return false;
+  };
+  if (hosts::run_headless(seascape::program(), run).outcome !=
+      hosts::HeadlessRun::Outcome::completed) {
+    return 1;
+  }
+  return write_png(out, screen, rgb_of(dac), scale) ? 0 : 1;
 }
 
 }  // namespace

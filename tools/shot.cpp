@@ -4,11 +4,15 @@ namespace mode13 {
 
 ShotResult run_shot(const pc::Program& program, const ShotPlan& plan) {
   ShotResult result;
-  const auto observe = [&](long frame) {
+  hosts::HeadlessOptions run;
+  run.frames = plan.frames;
+  run.clock = plan.clock;
+  run.keys = plan.keys;
+  run.observe = [&](long frame) {
     if (frame == plan.frames) result.capture = capture_screen();
     return true;
   };
-  static_cast<RunResult&>(result) = run_frames(program, plan, observe);
+  static_cast<hosts::HeadlessRun&>(result) = hosts::run_headless(program, run);
   return result;
 }
 

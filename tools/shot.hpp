@@ -2,17 +2,22 @@
 // then ending it through its own quit path.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <vector>
 
+#include "hosts/headless/headless.hpp"
 #include "tools/capture.hpp"
-#include "tools/headless_run.hpp"
 
 namespace mode13 {
 
-// frames: complete frames before the capture; 0: right after start-up.
-using ShotPlan = RunPlan;
+struct ShotPlan {
+  long frames = 0;                    // complete frames before the capture; 0: right after start-up
+  std::optional<std::int64_t> clock;  // a fixed clock (UTC seconds); nullopt: the host clock
+  std::vector<hosts::PlannedKey> keys;  // in the order given; several may share a frame
+};
 
-struct ShotResult : RunResult {
+struct ShotResult : hosts::HeadlessRun {
   std::optional<Capture> capture;  // present when all the frames ran
 };
 

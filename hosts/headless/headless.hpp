@@ -1,21 +1,59 @@
-// Running a program with no window: for tests, screenshots and recordings.
+// Running a program with no window: for tests, screenshots, recordings and
+// anything else that wants the screens without showing them. Keys are typed
+// on a schedule, every frame boundary can be looked at, and after a given
+// number of frames the program is ended with Esc as a user would end it.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "pc/program.hpp"
 
 namespace hosts {
 
+// A key typed into the BIOS buffer just before a frame's poll.
+struct PlannedKey {
+  long frame = 1;  // frames count from 1
+  std::uint16_t key_word = 0;
+  std::string text{};  // as the user wrote it, for messages
+};
+
+// Looks at the screen (pc::video_memory() and pc::dac()) at a frame
+// boundary, just before the next keyboard poll: frame 0 right after
+// start-up, then after each complete frame. false: look no further, and end
+// the program.
+using FrameObserver = std::function<bool(long frame)>;
+
 struct HeadlessOptions {
-  bool display_available = true;      // false: no display can be had
-  long max_frames = -1;               // after this many frames Esc is typed; -1: no limit
-  std::optional<std::int64_t> clock;  // a fixed clock (UTC seconds); nullopt: the host clock
+  bool display_available = true;  // false: no display can be had
+  std::optional<long> frames{};   // complete frames, then Esc; nullopt: until the program ends
+  std::optional<std::int64_t> clock{};  // a fixed clock (UTC seconds); nullopt: the host clock
+  std::vector<PlannedKey> keys{};       // in the order given; several may share a frame
+  FrameObserver observe{};              // none: nothing looks
+};
+
+struct HeadlessRun {
+  enum class Outcome {
+    completed,           // the program ended: by itself, or after the Esc that ended the run
+    ended_during_start,  // the program ended before its first frame
+    ended_early,         // the program ended before the frames asked for were complete
+    did_not_quit,        // the program did not end after Esc; its loop was stopped
+    interrupted,         // SIGINT or SIGTERM ended the run; the program was ended with Esc
+  };
+  Outcome outcome = Outcome::completed;
+  int status = 0;                        // the program's exit status (finish runs in every outcome
+                                         // but ended_during_start)
+  long frames_completed = 0;             // complete frames before Esc or the end
+  std::vector<PlannedKey> dropped_keys;  // typed into a full keyboard buffer
+  std::vector<PlannedKey> unused_keys;   // for frames after the last one run: never typed
 };
 
 // Resets the machine, installs a headless display with a virtual retrace
-// and runs the program to its end; the program's exit status.
-int run_headless(const pc::Program& program, const HeadlessOptions& options = {});
+// and runs the program through pc::run_program to its end. SIGINT and
+// SIGTERM end it with Esc too. No display is left installed.
+HeadlessRun run_headless(const pc::Program& program, const HeadlessOptions& options = {});
 
 }  // namespace hosts

@@ -37,11 +37,10 @@ bool interrupt_requested() { return end_asked_for != 0; }
 
 void request_interrupt() { end_asked_for = 1; }
 
-bool InterruptedRun::before_frame() {
-  if (!interrupt_requested()) return false;
+bool EndWithEsc::before_frame() {
   const auto now = std::chrono::steady_clock::now();
-  if (frames_ == 0) seen_at_ = now;
-  if (frames_ >= interrupt_grace_frames || now - seen_at_ >= interrupt_grace_time) return true;
+  if (frames_ == 0) first_at_ = now;
+  if (frames_ >= quit_grace_frames || now - first_at_ >= quit_grace_time) return true;
   ++frames_;
   pc::type_key(pc::key_escape);
   return false;

@@ -29,21 +29,35 @@ bool interrupt_requested();
 // What the handlers do, for hosts' tests.
 void request_interrupt();
 
-// How long a program gets to end once Esc is being typed for it: 2 seconds
-// of a window at 70 frames per second, and never more than 2 seconds.
-inline constexpr long interrupt_grace_frames = 140;
-inline constexpr std::chrono::seconds interrupt_grace_time{2};
+// How long a program gets to end once a host types Esc for it, whatever the
+// reason (a signal, the end of a screenshot or a recording): 2 seconds of a
+// window at 70 frames per second, and never more than 2 seconds. A program
+// that ignores Esc has its loop stopped then.
+inline constexpr long quit_grace_frames = 140;
+inline constexpr std::chrono::seconds quit_grace_time{2};
+
+// Ending a program as a user would, called before each frame's poll once the
+// host wants the program to end.
+class EndWithEsc {
+ public:
+  // Types Esc (a full buffer drops it, so it comes again each frame); true
+  // once the grace is over and the loop should stop.
+  bool before_frame();
+
+ private:
+  long frames_ = 0;  // frames since the first Esc
+  std::chrono::steady_clock::time_point first_at_{};
+};
 
 // A host's side of an asked-for end, called before each frame's poll.
 class InterruptedRun {
  public:
-  // Types Esc while an end is asked for (a full buffer drops it, so it comes
-  // again each frame); true once the grace is over and the loop should stop.
-  bool before_frame();
+  // Ends the program with Esc once SIGINT or SIGTERM came; true once the
+  // grace is over and the loop should stop.
+  bool before_frame() { return interrupt_requested() && end_.before_frame(); }
 
  private:
-  long frames_ = 0;  // frames since the end was first seen
-  std::chrono::steady_clock::time_point seen_at_{};
+  EndWithEsc end_;
 };
 
 }  // namespace hosts

@@ -60,7 +60,7 @@ class Interrupt : public ::testing::Test {
 TEST_F(Interrupt, EitherSignalEndsTheProgramThroughEscAtTheNextFrame) {
   for (const int signal : {SIGINT, SIGTERM}) {
     script = {.raise_in_frame = 5, .signal = signal};
-    EXPECT_EQ(hosts::run_headless(stand_in), 7) << signal;
+    EXPECT_EQ(hosts::run_headless(stand_in).status, 7) << signal;
     EXPECT_EQ(frames_run, 6) << signal;
     EXPECT_TRUE(finished);
     EXPECT_TRUE(hosts::interrupt_requested());
@@ -69,7 +69,7 @@ TEST_F(Interrupt, EitherSignalEndsTheProgramThroughEscAtTheNextFrame) {
 
 TEST_F(Interrupt, EscIsTypedAgainUntilAFullBufferHasRoomForIt) {
   script = {.raise_in_frame = 3, .fill_buffer_in_frame = 3};
-  EXPECT_EQ(hosts::run_headless(stand_in), 7);
+  EXPECT_EQ(hosts::run_headless(stand_in).status, 7);
   // The Esc typed before frame 4 is dropped; frame 4 makes room, the Esc
   // typed before frame 5 is taken, and read after the 14 keys before it.
   EXPECT_EQ(frames_run, 5 + 14);
@@ -77,8 +77,8 @@ TEST_F(Interrupt, EscIsTypedAgainUntilAFullBufferHasRoomForIt) {
 
 TEST_F(Interrupt, AProgramThatDoesNotEndHasItsLoopStoppedAndStillFinishes) {
   script = {.raise_in_frame = 10, .ignores_keys = true};
-  EXPECT_EQ(hosts::run_headless(stand_in), 7);
-  EXPECT_EQ(frames_run, 10 + hosts::interrupt_grace_frames);
+  EXPECT_EQ(hosts::run_headless(stand_in).status, 7);
+  EXPECT_EQ(frames_run, 10 + hosts::quit_grace_frames);
   EXPECT_TRUE(finished);
 }
 
@@ -86,7 +86,7 @@ TEST_F(Interrupt, TheHandlersFoundBeforeComeBackAfterTheRun) {
   static volatile std::sig_atomic_t own_handler_ran = 0;
   std::signal(SIGTERM, [](int) { own_handler_ran = 1; });
   script = {.raise_in_frame = 2};
-  hosts::run_headless(stand_in);
+  hosts::run_headless(stand_in).status;
   std::raise(SIGTERM);
   EXPECT_EQ(own_handler_ran, 1);
   struct sigaction now {};
@@ -97,7 +97,7 @@ TEST_F(Interrupt, TheHandlersFoundBeforeComeBackAfterTheRun) {
 TEST_F(Interrupt, ANewRunStartsWithNoEndAskedFor) {
   hosts::request_interrupt();
   script = {.raise_in_frame = 20};
-  hosts::run_headless(stand_in);
+  hosts::run_headless(stand_in).status;
   EXPECT_EQ(frames_run, 21);
 }
 

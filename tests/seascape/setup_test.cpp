@@ -176,11 +176,11 @@ TEST_F(SceneSetUp, WithoutAnyDisplayItSaysSoAndEndsWithStatusOne) {
 TEST(SeascapeRuns, ASecondRunInTheSameProcessRepeatsTheFirst) {
   hosts::HeadlessOptions options;
   options.clock = pc::parse_clock(seascape_test::christmas_clock);
-  options.max_frames = 300;
-  ASSERT_EQ(hosts::run_headless(program(), options), 0);
+  options.frames = 300;
+  ASSERT_EQ(hosts::run_headless(program(), options).status, 0);
   const pc::FrameBuffer first = pc::video_memory();
   ASSERT_EQ(first[0], color_sky);  // the last frame is still in video memory
-  ASSERT_EQ(hosts::run_headless(program(), options), 0);
+  ASSERT_EQ(hosts::run_headless(program(), options).status, 0);
   EXPECT_EQ(pc::video_memory(), first);
   pc::reset_machine();
 }

@@ -4,14 +4,14 @@
 
 #include <csignal>
 
+#include "hosts/headless/headless.hpp"
 #include "ringdemo/program.hpp"
 #include "temp_dir.hpp"
-#include "tools/headless_run.hpp"
 #include "tools/record.hpp"
 
 namespace {
 
-using Outcome = mode13::RunResult::Outcome;
+using Outcome = hosts::HeadlessRun::Outcome;
 using InterruptedRun = mode13_test::TempDirTest;
 
 TEST_F(InterruptedRun, ASignalStopsTheFramesAndEscEndsTheProgram) {
@@ -20,10 +20,8 @@ TEST_F(InterruptedRun, ASignalStopsTheFramesAndEscEndsTheProgram) {
       if (frame == 5) std::raise(signal);
       return true;
     };
-    mode13::RunPlan plan;
-    plan.frames = 100;
-    plan.clock = 0;
-    const auto result = mode13::run_frames(ringdemo::program(), plan, observe);
+    const auto result =
+        hosts::run_headless(ringdemo::program(), {.frames = 100, .clock = 0, .observe = observe});
     EXPECT_EQ(result.outcome, Outcome::interrupted) << signal;
     EXPECT_EQ(result.frames_completed, 5);
     EXPECT_EQ(result.status, 0);  // ringdemo's own end, credit line and all

@@ -4,13 +4,14 @@
 
 #include <vector>
 
+#include "hosts/shared/interrupt.hpp"
 #include "pc/host/display.hpp"
 #include "pc/keyboard.hpp"
 #include "pc/video.hpp"
 
 namespace {
 
-using mode13::KeyPress;
+using hosts::PlannedKey;
 using mode13::ShotPlan;
 using mode13::ShotResult;
 using Outcome = ShotResult::Outcome;
@@ -74,8 +75,8 @@ TEST(Shot, CapturesTheScreenAfterExactlyNFrames) {
 
 TEST(Shot, KeysKeepTheirOrderAndAFullBufferDropsAndRetypesEsc) {
   ShotPlan plan{1, std::nullopt, {}};
-  for (int i = 0; i < 16; ++i) plan.keys.push_back(KeyPress{1, letter(i), std::to_string(i)});
-  plan.keys.push_back(KeyPress{2, letter(20), "late"});
+  for (int i = 0; i < 16; ++i) plan.keys.push_back(PlannedKey{1, letter(i), std::to_string(i)});
+  plan.keys.push_back(PlannedKey{2, letter(20), "late"});
   const ShotResult result = mode13::run_shot(traced, plan);
 
   ASSERT_EQ(result.outcome, Outcome::completed);
@@ -97,11 +98,11 @@ TEST(Shot, AProgramEndingInStartUpIsReported) {
   EXPECT_FALSE(trace.finished);
 }
 
-TEST(Shot, AProgramIgnoringEscIsGivenUpOn) {
+TEST(Shot, AProgramIgnoringEscHasItsLoopStoppedAndStillFinishes) {
   const ShotResult result = mode13::run_shot(stubborn, ShotPlan{3, std::nullopt, {}});
   EXPECT_EQ(result.outcome, Outcome::did_not_quit);
-  EXPECT_EQ(trace.frames, 3 + mode13::quit_frame_limit);
-  EXPECT_FALSE(trace.finished);
+  EXPECT_EQ(trace.frames, 3 + hosts::quit_grace_frames);
+  EXPECT_TRUE(trace.finished);
   EXPECT_EQ(pc::installed_display(), nullptr);
 }
 
