@@ -130,6 +130,11 @@ constexpr std::array key_table{
     typing(0x2F, "[", 0x1A, '{', k(0x1A, 0x1B), k(0x1A, 0)),
     typing(0x30, "]", 0x1B, '}', k(0x1B, 0x1D), k(0x1B, 0)),
     typing(0x31, "\\", 0x2B, '|', k(0x2B, 0x1C), k(0x2B, 0)),
+    // The keys an ISO keyboard adds. The one beside Enter sends the PC the
+    // backslash key's scan code; the one left of Z has a code of its own
+    // (56h), and on a US layout both type backslash and bar.
+    other(0x32, "nonushash", k(0x2B, '\\'), k(0x2B, '|'), k(0x2B, 0x1C), k(0x2B, 0)),
+    other(0x64, "nonusbackslash", k(0x56, '\\'), k(0x56, '|'), k(0x56, 0x1C), k(0x56, 0)),
     typing(0x33, ";", 0x27, ':', none, k(0x27, 0)),
     typing(0x34, "'", 0x28, '"', none, k(0x28, 0)),
     typing(0x35, "`", 0x29, '~', none, k(0x29, 0)),

@@ -25,6 +25,7 @@ inline constexpr std::uint16_t equals = 0x2E;
 inline constexpr std::uint16_t left_bracket = 0x2F;
 inline constexpr std::uint16_t right_bracket = 0x30;
 inline constexpr std::uint16_t backslash = 0x31;
+inline constexpr std::uint16_t non_us_hash = 0x32;  // ISO: left of Enter, where US has backslash
 inline constexpr std::uint16_t semicolon = 0x33;
 inline constexpr std::uint16_t apostrophe = 0x34;
 inline constexpr std::uint16_t grave = 0x35;
@@ -56,6 +57,7 @@ inline constexpr std::uint16_t keypad_enter = 0x58;
 inline constexpr std::uint16_t keypad_1 = 0x59;  // ... keypad_9 = 0x61
 inline constexpr std::uint16_t keypad_0 = 0x62;
 inline constexpr std::uint16_t keypad_period = 0x63;
+inline constexpr std::uint16_t non_us_backslash = 0x64;  // ISO: the key left of Z
 inline constexpr std::uint16_t left_ctrl = 0xE0;
 inline constexpr std::uint16_t left_shift = 0xE1;
 inline constexpr std::uint16_t left_alt = 0xE2;
@@ -82,6 +84,7 @@ std::optional<std::uint16_t> bios_key_word(std::uint16_t hid_usage, KeyModifiers
 // "enter", "tab", "backspace", "f1".."f12", "up", "down", "left", "right",
 // "home", "end", "pgup", "pgdn", "ins", "del", "prtsc", "break", "kp0".."kp9",
 // "kp.", "kp+", "kp-", "kp*", "kp/", "kpenter" (keypad with Num Lock on),
+// "nonushash", "nonusbackslash" (the two keys an ISO keyboard adds),
 // after any of the prefixes "shift+", "ctrl+", "alt+". Names and prefixes
 // are case-insensitive, except that a single letter types itself ("Z" is
 // Shift+Z). nullopt for a name that is no key or a combination that types

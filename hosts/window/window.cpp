@@ -45,6 +45,12 @@ std::uint8_t bios_shift_flags(Uint16 mod, bool focused, bool alt_seen) {
   return flags;
 }
 
+// SDL's scancodes are the USB usages the key map takes, ISO keys included.
+static_assert(SDL_SCANCODE_A == hid::a && SDL_SCANCODE_BACKSLASH == hid::backslash &&
+              SDL_SCANCODE_NONUSHASH == hid::non_us_hash &&
+              SDL_SCANCODE_NONUSBACKSLASH == hid::non_us_backslash &&
+              SDL_SCANCODE_RALT == hid::right_alt);
+
 bool is_enter(SDL_Scancode code) {
   return code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
 }

@@ -110,6 +110,8 @@ TEST(KeyMap, DigitAndPunctuationRowWithShiftCtrlAlt) {
       {"[", hid::left_bracket, 0x1A5B, 0x1A7B, 0x1A1B, 0x1A00},
       {"]", hid::right_bracket, 0x1B5D, 0x1B7D, 0x1B1D, 0x1B00},
       {"\\", hid::backslash, 0x2B5C, 0x2B7C, 0x2B1C, 0x2B00},
+      {"ISO #, as backslash", hid::non_us_hash, 0x2B5C, 0x2B7C, 0x2B1C, 0x2B00},
+      {"ISO key left of Z", hid::non_us_backslash, 0x565C, 0x567C, 0x561C, 0x5600},
       {";", hid::semicolon, 0x273B, 0x273A, 0xFFFF, 0x2700},
       {"'", hid::apostrophe, 0x2827, 0x2822, 0xFFFF, 0x2800},
       {"`", hid::grave, 0x2960, 0x297E, 0xFFFF, 0x2900},
@@ -236,6 +238,10 @@ TEST(KeyMap, NamesGiveTheKeyWordsOfTheSameTable) {
       {"shift+kp7", 0x4700},
       {"kpenter", 0x1C0D},
       {"kp*", 0x372A},
+      {"\\", 0x2B5C},
+      {"|", 0x2B7C},
+      {"nonushash", 0x2B5C},
+      {"shift+NonUSBackslash", 0x567C},
   };
   for (const auto& [name, word] : cases) {
     SCOPED_TRACE(name);
