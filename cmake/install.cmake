@@ -17,6 +17,16 @@ endforeach()
 
 install(TARGETS ringdemo seascape rastertour mode13 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
         COMPONENT programs)
+# Man pages (the tool in section 1, the demos in section 6) and bash completion.
+foreach(page mode13.1 ringdemo.6 seascape.6 rastertour.6)
+  string(REGEX REPLACE ".*\\." "" section ${page})
+  configure_file(docs/man/${page} ${CMAKE_CURRENT_BINARY_DIR}/man/${page} @ONLY)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/man/${page}
+          DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
+endforeach()
+install(FILES tools/completion/mode13.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+        RENAME mode13)
+
 install(TARGETS mode13_pc mode13_hosts mode13_window mode13_raster mode13_cli
         EXPORT mode13Targets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)

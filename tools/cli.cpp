@@ -4,11 +4,14 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,6 +34,54 @@ namespace {
 template <typename Parse>
 CLI::Validator check_with(Parse parse) {
   return CLI::Validator([parse](std::string& text) { return parse(text).error; }, "");
+}
+
+// CLI11's messages in plainer words where they are terse.
+std::string plain_message(const CLI::App* failed, const CLI::Error& e) {
+  const std::string what = e.what();
+  std::smatch m;
+  static const std::regex repeated("^(\\S+): At Most 1 required but received (\\d+)$");
+  static const std::regex missing("^(\\S+): 1 required \\S* ?missing$");
+  static const std::regex unexpected("^The following arguments? (?:was|were) not expected: (.*)$");
+  if (std::regex_match(what, m, repeated)) {
+    return m[1].str() + " was given " + m[2].str() + " times; give it once\n" +
+           "Run with --help for more information.\n";
+  }
+  if (std::regex_match(what, m, missing)) {
+    return m[1].str() + " needs a value\nRun with --help for more information.\n";
+  }
+  if (std::regex_match(what, m, unexpected)) {
+    // The list names the extras; an option among them is the likelier slip.
+    std::istringstream extras(m[1].str());
+    std::string first, option, word;
+    while (extras >> word) {
+      if (first.empty()) first = word;
+      if (option.empty() && word.size() > 1 && word.starts_with("-")) option = word;
+    }
+    const std::string where = failed->get_parent() != nullptr ? " for " + failed->get_name() : "";
+    return (option.empty() ? "unexpected argument " + first : "unknown option " + option) + where +
+           "\nRun with --help for more information.\n";
+  }
+  return CLI::FailureMessage::simple(failed, e);
+}
+
+// The output's name must say its format, so that a shot is never a PNG named
+// .gif; - (standard output) has no name to check.
+CLI::Validator output_name_check(std::vector<std::string> extensions) {
+  return CLI::Validator(
+      [extensions](std::string& name) -> std::string {
+        if (name == "-") return {};
+        std::string extension = std::filesystem::path(name).extension().string();
+        std::transform(extension.begin(), extension.end(), extension.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        for (const auto& allowed : extensions) {
+          if (extension == allowed) return {};
+        }
+        std::string names;
+        for (const auto& allowed : extensions) names += (names.empty() ? "" : " or ") + allowed;
+        return "'" + name + "' should end in " + names;
+      },
+      "");
 }
 
 struct Arguments {
@@ -280,12 +331,12 @@ int tool_main(ProgramList programs, int argc, const char* const* argv, std::ostr
       "Runs the 320 x 200 programs on this machine: in a window, or headless to a "
       "screenshot or a recording.",
       tool_name);
-  app.set_version_flag("--version", "mode13 " MODE13_VERSION);
+  app.set_version_flag("-V,--version", tool_name + " " MODE13_VERSION);
   app.footer(
       "Exit status: the program's own, or 1 when the run or the output failed, 2 when the "
-      "command line was not understood.");
-  app.failure_message([](const CLI::App* failed, const CLI::Error& e) {
-    return "mode13: " + CLI::FailureMessage::simple(failed, e);
+      "command line was not understood.\n");
+  app.failure_message([tool_name](const CLI::App* failed, const CLI::Error& e) {
+    return tool_name + ": " + plain_message(failed, e);
   });
   Arguments args;
   args.programs = programs;
@@ -301,7 +352,10 @@ int tool_main(ProgramList programs, int argc, const char* const* argv, std::ostr
       ->type_name("N")
       ->required()
       ->check(check_with(parse_frame_count));
-  shot->add_option("--out", args.out, "The PNG file to write")->type_name("FILE.png")->required();
+  shot->add_option("-o,--out", args.out, "The PNG file to write; - for standard output")
+      ->type_name("FILE.png")
+      ->required()
+      ->check(output_name_check({".png"}));
   add_clock_option(*shot, args);
   add_key_option(*shot, args);
   add_scale_options(*shot, args);
@@ -316,9 +370,10 @@ int tool_main(ProgramList programs, int argc, const char* const* argv, std::ostr
       ->type_name("N")
       ->required()
       ->check(check_with(parse_recording_length));
-  record_command->add_option("--out", args.out, "The GIF file to write")
+  record_command->add_option("-o,--out", args.out, "The GIF file to write; - for standard output")
       ->type_name("FILE.gif")
-      ->required();
+      ->required()
+      ->check(output_name_check({".gif"}));
   add_clock_option(*record_command, args);
   add_key_option(*record_command, args);
   record_command
@@ -339,6 +394,26 @@ int tool_main(ProgramList programs, int argc, const char* const* argv, std::ostr
   run->add_flag("--square-pixels", args.square_pixels,
                 "Show 320 x 200 as 8:5 instead of the monitor's 4:3");
   add_clock_option(*run, args);
+
+  // help [COMMAND] is answered before parsing: COMMAND names a subcommand,
+  // which the parser would otherwise start.
+  app.add_subcommand("help", "Describe the tool, or one of its commands (help COMMAND)");
+  if (argc >= 2 && std::string_view(argv[1]) == "help") {
+    if (argc == 2) {
+      out << app.help();
+      return 0;
+    }
+    const CLI::App* topic = nullptr;
+    for (const CLI::App* command : app.get_subcommands({})) {
+      if (command->get_name() == argv[2]) topic = command;
+    }
+    if (argc > 3 || topic == nullptr) {
+      err << tool_name << ": help takes one of list, shot, record, run\n";
+      return exit_usage_error;
+    }
+    out << topic->help(tool_name);
+    return 0;
+  }
 
   app.require_subcommand(0, 1);
   if (const auto second = second_command(argc, argv, {list, shot, record_command, run})) {

@@ -21,7 +21,8 @@ int run_program_binary(const Program& program, int argc, char** argv) {
   if (first == "shot" || first == "record" || first == "run") {
     args.push_back(argv[1]);
     rest = 2;
-  } else if (first == "list" || first == "--help" || first == "-h" || first == "--version") {
+  } else if (first == "list" || first == "help" || first == "--help" || first == "-h" ||
+             first == "--version" || first == "-V") {
     rest = 1;
   } else {
     args.push_back("run");

@@ -23,10 +23,32 @@ void give_default_permissions(int fd) {
   ::fchmod(fd, 0666 & ~mask);
 }
 
+// "-": straight to standard output, which may be a pipe or a terminal and is
+// never renamed over.
+std::optional<std::string> write_to_standard_output(const FileContentWriter& write) {
+  const int fd = ::dup(STDOUT_FILENO);
+  std::FILE* file = fd < 0 ? nullptr : ::fdopen(fd, "wb");
+  if (file == nullptr) {
+    if (fd >= 0) ::close(fd);
+    return cannot_write("standard output", std::strerror(errno));
+  }
+  std::string reason;
+  errno = 0;
+  bool ok = write(file, reason) && std::fflush(file) == 0;
+  if (!ok && reason.empty()) reason = errno != 0 ? std::strerror(errno) : "write failed";
+  if (std::fclose(file) != 0 && ok) {
+    ok = false;
+    reason = std::strerror(errno);
+  }
+  if (!ok) return cannot_write("standard output", reason);
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> write_file_atomically(const std::string& target,
                                                  const FileContentWriter& write) {
+  if (target == "-") return write_to_standard_output(write);
   if (target.empty()) return cannot_write(target, "no file name given");
   const std::filesystem::path path(target);
   if (!path.has_filename()) return cannot_write(target, "names a directory, not a file");

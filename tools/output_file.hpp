@@ -15,7 +15,8 @@ using FileContentWriter = std::function<bool(std::FILE* file, std::string& error
 // Writes through a temporary file in the target's directory and renames it
 // over the target only when every byte is on disk; on any failure the
 // temporary is removed and the target left as it was. nullopt on success,
-// else a message naming the file and the reason.
+// else a message naming the file and the reason. The target "-" is standard
+// output, written directly.
 std::optional<std::string> write_file_atomically(const std::string& target,
                                                  const FileContentWriter& write);
 

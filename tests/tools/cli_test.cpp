@@ -99,6 +99,13 @@ TEST_F(Mode13Tool, BadArgumentsAreNamedAndWriteNothing) {
        "'shot' after 'record': give one command at a time"},
       {{"shot", "ringdemo", "--frames", "1", "--out", out, "list"}, "'list' after 'shot'"},
       {{"run", "seascape", "shot"}, "'shot' after 'run'"},
+      {{"shot", "ringdemo", "--frames", "1", "--frames", "2", "-o", out},
+       "--frames was given 2 times; give it once"},
+      {{"shot", "ringdemo", "--frames", "1", "--fram", "2", "-o", out}, "unknown option --fram"},
+      {{"shot", "ringdemo", "-o", out, "--frames"}, "--frames needs a value"},
+      {{"shot", "ringdemo", "--frames", "1", "-o", path("a.gif")}, "should end in .png"},
+      {{"record", "ringdemo", "--frames", "3", "-o", path("a.png")}, "should end in .gif"},
+      {{"help", "frobnicate"}, "help takes one of"},
   };
   for (const auto& c : cases) {
     const Outcome result = run(c.args);
@@ -127,6 +134,12 @@ TEST_F(Mode13Tool, HelpVersionAndList) {
   const Outcome shot_help = run({"shot", "--help"});
   EXPECT_EQ(shot_help.status, 0);
   EXPECT_NE(shot_help.out.find("--key"), std::string::npos) << shot_help.out;
+
+  const Outcome help_shot = run({"help", "shot"});
+  EXPECT_EQ(help_shot.status, 0);
+  EXPECT_EQ(help_shot.out, shot_help.out);
+  EXPECT_EQ(run({"help"}).out, help.out);
+  EXPECT_EQ(run({"-V"}).out, run({"--version"}).out);
 
   const Outcome version = run({"--version"});
   EXPECT_EQ(version.status, 0);

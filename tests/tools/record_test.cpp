@@ -195,7 +195,7 @@ TEST_F(Record, BadArgumentsAndFailedRunsWriteNothing) {
        "ringdemo ended after 4 frames, before frame 19; no recording written"},
       {{"record", "ringdemo", "--frames", "5", "--out", path("missing/a.gif")},
        "cannot write '" + path("missing/a.gif") + "': No such file or directory"},
-      {{"record", "ringdemo", "--frames", "5", "--out", dir_.string()}, "cannot write"},
+      {{"record", "ringdemo", "--frames", "5", "--out", dir_.string()}, "should end in .gif"},
   };
   for (const auto& c : cases) {
     std::string line;
