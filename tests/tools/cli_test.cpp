@@ -168,9 +168,11 @@ TEST_F(Mode13Tool, AListThatCannotBeWrittenFails) {
 }
 
 TEST_F(Mode13Tool, AFileNamedAfterACommandIsAFile) {
-  const Outcome result = run({"shot", "ringdemo", "--frames", "0", "--out", path("list")});
-  EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(files(), std::vector<std::string>{"list"});
+  // The value of --out, not a second command: refused only for its missing extension.
+  const Outcome result = run({"shot", "ringdemo", "--frames", "0", "--out", "list"});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_NE(result.err.find("'list' should end in .png"), std::string::npos) << result.err;
+  EXPECT_EQ(result.err.find("after"), std::string::npos) << result.err;
 }
 
 TEST_F(Mode13Tool, ShotAfterStartUpIsBlankWithSeedZerosRamps) {
