@@ -20,6 +20,7 @@
 #include "hosts/window/window.hpp"
 #include "tools/arguments.hpp"
 #include "tools/image_scale.hpp"
+#include "tools/output_file.hpp"
 #include "tools/png_writer.hpp"
 #include "tools/programs.hpp"
 #include "tools/progress_line.hpp"
@@ -268,12 +269,25 @@ int take_shot(const Arguments& args, std::ostream& err) {
   plan.clock = clock_of(args);
   plan.keys = keys_of(args);
 
+  // Held until the file is in place: a signal after the run still leaves
+  // no temporary file behind.
+  const hosts::InterruptSignals signals;
   const ShotResult result = run_shot(program, plan);
   warn_about_keys(result, err);
   if (!report_run(result, std::string(program.name), plan.frames, "image", err)) {
     return exit_failure;
   }
-  if (const auto error = save_png(*result.capture, args.out, scale)) {
+  bool interrupted = false;
+  const auto error = write_file_atomically(args.out, [&](std::FILE* file, std::string& reason) {
+    if (!write_png(*result.capture, file, reason, scale)) return false;
+    interrupted = hosts::interrupt_requested();
+    return !interrupted;
+  });
+  if (interrupted) {
+    err << "mode13: interrupted; no image written\n";
+    return exit_failure;
+  }
+  if (error) {
     err << "mode13: " << *error << '\n';
     return exit_failure;
   }
@@ -295,6 +309,7 @@ int record(const Arguments& args, std::ostream& err, bool err_is_terminal) {
   }
 
   const std::string name(program.name);
+  const hosts::InterruptSignals signals;  // until the file is in place
   RecordResult result;
   {
     ProgressLine progress(err, err_is_terminal, "mode13: recording " + name);

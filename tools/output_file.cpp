@@ -8,6 +8,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "hosts/shared/interrupt.hpp"
+
 namespace mode13 {
 namespace {
 
@@ -58,6 +60,8 @@ std::optional<std::string> write_file_atomically(const std::string& target,
       (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
   const int fd = ::mkstemp(temporary.data());
   if (fd < 0) return cannot_write(target, std::strerror(errno));
+  // A run ended at once by a second signal removes it too.
+  hosts::remove_on_forced_end(temporary.c_str());
   give_default_permissions(fd);
 
   std::FILE* file = ::fdopen(fd, "wb");
@@ -65,6 +69,7 @@ std::optional<std::string> write_file_atomically(const std::string& target,
     const std::string reason = std::strerror(errno);
     ::close(fd);
     ::unlink(temporary.c_str());
+    hosts::remove_on_forced_end(nullptr);
     return cannot_write(target, reason);
   }
 
@@ -82,10 +87,9 @@ std::optional<std::string> write_file_atomically(const std::string& target,
     ok = false;
     reason = std::strerror(errno);
   }
-  if (!ok) {
-    ::unlink(temporary.c_str());
-    return cannot_write(target, reason);
-  }
+  if (!ok) ::unlink(temporary.c_str());
+  hosts::remove_on_forced_end(nullptr);
+  if (!ok) return cannot_write(target, reason);
   return std::nullopt;
 }
 

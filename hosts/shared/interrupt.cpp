@@ -1,41 +1,113 @@
 #include "hosts/shared/interrupt.hpp"
 
+#include <limits.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstring>
+
 #include "pc/host/keyboard.hpp"
 #include "pc/keyboard.hpp"
 
 namespace hosts {
 namespace {
 
-volatile std::sig_atomic_t end_asked_for = 0;
+constexpr std::array handled_signals{SIGINT, SIGTERM, SIGHUP};
 
-// Only a flag: nothing else is safe inside a signal handler.
-extern "C" void note_end_asked_for(int) { end_asked_for = 1; }
+volatile std::sig_atomic_t end_asked_for = 0;  // the first signal's number; 0: none
 
-void install(int signal, struct sigaction& previous) {
+// The file to remove on a forced end, with a flag saying it is complete.
+char removal_path[PATH_MAX] = {};
+volatile std::sig_atomic_t removal_set = 0;
+
+std::array<ForcedEndHook, 4> hooks{};
+volatile std::sig_atomic_t hook_count = 0;
+
+int nesting = 0;
+std::array<struct sigaction, handled_signals.size()> previous{};
+std::array<bool, handled_signals.size()> installed{};
+struct sigaction previous_alarm {};
+
+// Ends the process now, as the signal's default would, after the clean-up
+// that cannot wait.
+[[noreturn]] void end_at_once(int signal) {
+  if (removal_set != 0) ::unlink(removal_path);
+  for (int i = 0; i < hook_count; ++i) hooks[static_cast<std::size_t>(i)]();
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  sigaction(signal, &fallback, nullptr);
+  sigset_t unblock;
+  sigemptyset(&unblock);
+  sigaddset(&unblock, signal);
+  sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+  ::raise(signal);
+  ::_exit(128 + signal);  // a signal whose default does not end the process
+}
+
+// Only async-signal-safe work in here.
+extern "C" void note_end_asked_for(int signal) {
+  if (end_asked_for != 0) end_at_once(end_asked_for);
+  end_asked_for = signal;
+  ::alarm(static_cast<unsigned>(interrupt_deadline.count()));
+}
+
+extern "C" void deadline_passed(int) { end_at_once(end_asked_for != 0 ? end_asked_for : SIGTERM); }
+
+bool ignored(const struct sigaction& action) {
+  return (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == SIG_IGN;
+}
+
+void install(int signal, void (*handler)(int), struct sigaction& before) {
   struct sigaction action {};
-  action.sa_handler = note_end_asked_for;
+  action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
+  for (const int other : handled_signals) sigaddset(&action.sa_mask, other);
+  sigaddset(&action.sa_mask, SIGALRM);
   // Restarted system calls: a write to standard error is not cut short.
   action.sa_flags = SA_RESTART;
-  sigaction(signal, &action, &previous);
+  sigaction(signal, &action, &before);
 }
 
 }  // namespace
 
 InterruptSignals::InterruptSignals() {
+  if (nesting++ > 0) return;
   end_asked_for = 0;
-  install(SIGINT, previous_interrupt_);
-  install(SIGTERM, previous_terminate_);
+  for (std::size_t i = 0; i < handled_signals.size(); ++i) {
+    sigaction(handled_signals[i], nullptr, &previous[i]);
+    installed[i] = !ignored(previous[i]);
+    if (installed[i]) install(handled_signals[i], note_end_asked_for, previous[i]);
+  }
+  install(SIGALRM, deadline_passed, previous_alarm);
 }
 
 InterruptSignals::~InterruptSignals() {
-  sigaction(SIGINT, &previous_interrupt_, nullptr);
-  sigaction(SIGTERM, &previous_terminate_, nullptr);
+  if (--nesting > 0) return;
+  ::alarm(0);
+  sigaction(SIGALRM, &previous_alarm, nullptr);
+  for (std::size_t i = 0; i < handled_signals.size(); ++i) {
+    if (installed[i]) sigaction(handled_signals[i], &previous[i], nullptr);
+  }
 }
 
 bool interrupt_requested() { return end_asked_for != 0; }
 
-void request_interrupt() { end_asked_for = 1; }
+void request_interrupt() { end_asked_for = SIGTERM; }
+
+void remove_on_forced_end(const char* path) {
+  removal_set = 0;
+  if (path == nullptr || std::strlen(path) >= sizeof removal_path) return;
+  std::strcpy(removal_path, path);
+  removal_set = 1;
+}
+
+void add_forced_end_hook(ForcedEndHook hook) {
+  if (hook_count < static_cast<int>(hooks.size())) {
+    hooks[static_cast<std::size_t>(hook_count)] = hook;
+    hook_count = hook_count + 1;
+  }
+}
 
 bool EndWithEsc::before_frame() {
   const auto now = std::chrono::steady_clock::now();

@@ -147,8 +147,7 @@ class WindowHost final : public pc::FrameHost {
   }
 
   void pump_events() {
-    // One close of the window comes as a window event and a quit event;
-    // it types one Esc.
+    // One close of the window comes as a window event and a quit event.
     bool close_requested = false;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
@@ -179,7 +178,9 @@ class WindowHost final : public pc::FrameHost {
           break;
       }
     }
-    if (close_requested) pc::type_key(pc::key_escape);
+    // Pending until the program ends: Esc comes again each frame, as for
+    // a signal, so a buffer full of held-key repeats cannot lose it.
+    if (close_requested) interrupted_.request();
   }
 
   void key_down(const SDL_KeyboardEvent& key) {

@@ -77,6 +77,18 @@ row 2 "'shot' after 'run'" '' '"$mode13" run seascape shot'
 row 2 "'list' after 'shot'" '' '"$ringdemo" shot --frames 1 --out a.png list'
 row 2 "'-0' is negative" '' '"$mode13" shot ringdemo --frames -0 --out a.png'
 
+# Signals in a long recording: the program is ended with Esc and no file is
+# left, not even a temporary one. Job control (set -m) keeps SIGINT from
+# being ignored in the background job; a job started with it ignored keeps
+# it ignored and is ended by SIGTERM instead.
+long='"$mode13" record ringdemo --frames 10000000 --out r.gif'
+row 1 'interrupted after .*; ringdemo was ended with Esc; no recording written' '' \
+  "$long & sleep 1; kill -HUP \$!; wait \$!"
+row 1 'interrupted after' '' "set -m; $long & sleep 1; kill -INT \$!; wait \$!"
+row 1 'interrupted after' '' \
+  "(trap '' INT; exec $long) & sleep 1; kill -INT \$!; sleep 0.5
+   kill -0 \$! || exit 99; kill -TERM \$!; wait \$!"
+
 if [ "$failures" -gt 0 ]; then
   echo "hostile cases: $failures of $number failed" >&2
   exit 1

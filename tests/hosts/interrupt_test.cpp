@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <csignal>
+#include <cstdio>
+#include <filesystem>
 
 #include "hosts/headless/headless.hpp"
 #include "pc/host/keyboard.hpp"
@@ -16,6 +20,8 @@ namespace {
 struct Script {
   long raise_in_frame = 0;  // 0: never
   int signal = SIGTERM;
+  bool raise_twice = false;
+  bool hangs = false;  // stops in the frame it raises in, seeing no more frames
   bool ignores_keys = false;
   int fill_buffer_in_frame = 0;  // fills the buffer there after its read
 };
@@ -31,7 +37,11 @@ std::optional<int> start() {
 
 bool frame() {
   ++frames_run;
-  if (frames_run == script.raise_in_frame) std::raise(script.signal);
+  if (frames_run == script.raise_in_frame) {
+    std::raise(script.signal);
+    if (script.raise_twice) std::raise(script.signal);
+    while (script.hangs) ::pause();
+  }
   const std::uint16_t key = pc::read_key();
   if (frames_run == script.fill_buffer_in_frame) {
     while (pc::type_key(pc::key_word(0x1E, 'a'))) {
@@ -51,14 +61,13 @@ class Interrupt : public ::testing::Test {
  protected:
   void SetUp() override {
     script = {};
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, SIG_DFL);
   }
   void TearDown() override { pc::reset_machine(); }
 };
 
-TEST_F(Interrupt, EitherSignalEndsTheProgramThroughEscAtTheNextFrame) {
-  for (const int signal : {SIGINT, SIGTERM}) {
+TEST_F(Interrupt, EachSignalEndsTheProgramThroughEscAtTheNextFrame) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     script = {.raise_in_frame = 5, .signal = signal};
     EXPECT_EQ(hosts::run_headless(stand_in).status, 7) << signal;
     EXPECT_EQ(frames_run, 6) << signal;
@@ -99,6 +108,80 @@ TEST_F(Interrupt, ANewRunStartsWithNoEndAskedFor) {
   script = {.raise_in_frame = 20};
   hosts::run_headless(stand_in).status;
   EXPECT_EQ(frames_run, 21);
+}
+
+TEST_F(Interrupt, ASignalIgnoredBeforeTheRunStaysIgnored) {
+  std::signal(SIGINT, SIG_IGN);
+  script = {.raise_in_frame = 5, .signal = SIGINT};
+  hosts::HeadlessOptions options;
+  options.max_frames = 20;
+  EXPECT_EQ(hosts::run_headless(stand_in, options), 7);
+  EXPECT_EQ(frames_run, 21);  // ended by the Esc after frame 20, not by the signal
+  struct sigaction now {};
+  sigaction(SIGINT, nullptr, &now);
+  EXPECT_EQ(now.sa_handler, SIG_IGN);
+}
+
+// A host that asks for the end itself, as a closed window does.
+class ClosingHost final : public pc::FrameHost {
+ public:
+  void before_frame(long frame) override {
+    if (frame == 3) run_.request();
+    stop_ = run_.before_frame();
+  }
+  bool stop_loop() override { return stop_; }
+
+ private:
+  hosts::InterruptedRun run_;
+  bool stop_ = false;
+};
+
+TEST_F(Interrupt, AHostsOwnRequestIsKeptUpAsASignalIs) {
+  script = {.fill_buffer_in_frame = 2};
+  ClosingHost host;
+  EXPECT_EQ(pc::run_program(stand_in, host), 7);
+  // The Esc typed before frame 3 finds the buffer full; the one typed
+  // before frame 4 is read after the 14 keys in front of it.
+  EXPECT_EQ(frames_run, 4 + 14);
+}
+
+// A second signal while the first is pending, or the first alone when the
+// host never sees it: the process ends at once by that signal, and the
+// registered temporary file goes with it.
+class ForcedEnd : public Interrupt {
+ protected:
+  void SetUp() override {
+    Interrupt::SetUp();
+    temporary_ = std::filesystem::temp_directory_path() /
+                 ("mode13_forced_end_" + std::to_string(::getpid()));
+    std::FILE* file = std::fopen(temporary_.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+  }
+  void TearDown() override {
+    std::filesystem::remove(temporary_);
+    Interrupt::TearDown();
+  }
+  void expect_ended_by(int signal) {
+    EXPECT_EXIT(
+        {
+          hosts::remove_on_forced_end(temporary_.c_str());
+          hosts::run_headless(stand_in);
+        },
+        ::testing::KilledBySignal(signal), "");
+    EXPECT_FALSE(std::filesystem::exists(temporary_));
+  }
+  std::filesystem::path temporary_;
+};
+
+TEST_F(ForcedEnd, ASecondSignalEndsTheProcessAtOnce) {
+  script = {.raise_in_frame = 3, .signal = SIGINT, .raise_twice = true, .hangs = true};
+  expect_ended_by(SIGINT);
+}
+
+TEST_F(ForcedEnd, AHostThatNeverSeesTheSignalIsEndedAfterTheDeadline) {
+  script = {.raise_in_frame = 3, .signal = SIGTERM, .hangs = true};
+  expect_ended_by(SIGTERM);
 }
 
 }  // namespace
