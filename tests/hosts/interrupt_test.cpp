@@ -114,8 +114,8 @@ TEST_F(Interrupt, ASignalIgnoredBeforeTheRunStaysIgnored) {
   std::signal(SIGINT, SIG_IGN);
   script = {.raise_in_frame = 5, .signal = SIGINT};
   hosts::HeadlessOptions options;
-  options.max_frames = 20;
-  EXPECT_EQ(hosts::run_headless(stand_in, options), 7);
+  options.frames = 20;
+  EXPECT_EQ(hosts::run_headless(stand_in, options).status, 7);
   EXPECT_EQ(frames_run, 21);  // ended by the Esc after frame 20, not by the signal
   struct sigaction now {};
   sigaction(SIGINT, nullptr, &now);
