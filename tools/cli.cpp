@@ -325,20 +325,27 @@ int record(const Arguments& args, std::ostream& err, bool err_is_terminal) {
   return result.status;
 }
 
-int run_windowed(const Arguments& args) {
+// After the program's own words (such as "VGA Required!"), the tool says
+// why no window could be opened.
+int run_windowed(const Arguments& args, std::ostream& err, Invocation invocation) {
   hosts::WindowOptions options;
   options.frames_per_second = *parse_fps(args.fps).value;
   options.fullscreen = args.fullscreen;
   options.square_pixels = args.square_pixels;
   options.report_startup = args.report_startup;
   options.clock = clock_of(args);
-  return hosts::run_in_window(program_of(args), options);
+  const int status = hosts::run_in_window(program_of(args), options);
+  const std::string failure = hosts::last_window_failure();
+  if (!failure.empty() && invocation == Invocation::command) {
+    err << "mode13: no window could be opened: " << failure << '\n';
+  }
+  return status;
 }
 
 }  // namespace
 
 int tool_main(ProgramList programs, int argc, const char* const* argv, std::ostream& out,
-              std::ostream& err, bool err_is_terminal) {
+              std::ostream& err, bool err_is_terminal, Invocation invocation) {
   const std::string tool_name = argc > 0 && argv[0][0] != '\0'
                                     ? std::filesystem::path(argv[0]).filename().string()
                                     : "mode13";
@@ -445,13 +452,14 @@ int tool_main(ProgramList programs, int argc, const char* const* argv, std::ostr
   if (list->parsed()) return written_out(out, err, list_programs(programs, out));
   if (shot->parsed()) return take_shot(args, err);
   if (record_command->parsed()) return record(args, err, err_is_terminal);
-  if (run->parsed()) return run_windowed(args);
+  if (run->parsed()) return run_windowed(args, err, invocation);
   err << app.help();
   return exit_usage_error;
 }
 
-int tool_main(ProgramList programs, int argc, const char* const* argv) {
-  return tool_main(programs, argc, argv, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1);
+int tool_main(ProgramList programs, int argc, const char* const* argv, Invocation invocation) {
+  return tool_main(programs, argc, argv, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1,
+                   invocation);
 }
 
 }  // namespace mode13

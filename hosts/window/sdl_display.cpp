@@ -39,6 +39,23 @@ void default_window_size(bool square_pixels, int& w, int& h) {
   }
 }
 
+// SDL's last error text, as the end of a message.
+std::string sdl_error() {
+  const char* text = SDL_GetError();
+  return text != nullptr && text[0] != '\0' ? text : "no reason given";
+}
+
+// The desktop session the environment names, for messages.
+std::string session_named() {
+  std::string named;
+  for (const char* variable : {"WAYLAND_DISPLAY", "DISPLAY"}) {
+    if (const char* value = std::getenv(variable)) {
+      named += (named.empty() ? "" : ", ") + std::string(variable) + "=" + value;
+    }
+  }
+  return named.empty() ? "SDL_VIDEODRIVER=" + std::string(SDL_getenv("SDL_VIDEODRIVER")) : named;
+}
+
 // SDL falls back to drivers that draw into memory when no screen is there;
 // a window nobody can see is no display, unless such a driver was asked for
 // by name.
@@ -135,17 +152,18 @@ SdlDisplay::~SdlDisplay() { close(); }
 
 bool SdlDisplay::open() {
   if (is_open()) return true;
-  if (!desktop_session_present()) return false;
+  failure_.clear();
+  if (!desktop_session_present()) return fail("no DISPLAY or WAYLAND_DISPLAY is set");
   SDL_SetMainReady();
   // The host paces frames itself; waiting for the monitor would add to that.
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    SDL_Quit();
-    return false;
+    return fail("SDL could not start its video (" + session_named() + "): " + sdl_error());
   }
   if (!shows_a_picture()) {
-    close();
-    return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return fail("SDL could not reach the desktop (" + session_named() + ") and fell back to its '" +
+                (driver != nullptr ? driver : "unknown") + "' driver, which shows nothing");
   }
   // X11 can show a window surface itself; SDL would otherwise put it on
   // the screen through an OpenGL texture, which without a GPU costs as
@@ -153,12 +171,16 @@ bool SdlDisplay::open() {
   if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
-  if (!create_window()) {
-    close();
-    return false;
-  }
+  if (!create_window()) return false;
   pc::set_mouse_present(true);
   return true;
+}
+
+// Remembers why, and leaves nothing open.
+bool SdlDisplay::fail(std::string why) {
+  failure_ = std::move(why);
+  close();
+  return false;
 }
 
 bool SdlDisplay::create_window() {
@@ -168,7 +190,7 @@ bool SdlDisplay::create_window() {
   if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ =
       SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
-  if (window_ == nullptr) return false;
+  if (window_ == nullptr) return fail("SDL could not make the window: " + sdl_error());
   SDL_SetWindowMinimumSize(window_, pc::screen_width, pc::screen_height);
   // Keys are read by position as a US PC keyboard; no text input or IME.
   SDL_StopTextInput();
@@ -179,24 +201,36 @@ bool SdlDisplay::create_window() {
 // it would draw on the CPU; either one when the other cannot be had.
 bool SdlDisplay::choose_presenting() {
   const PresentAsked asked = present_asked();
-  if (asked != PresentAsked::cpu && create_renderer()) {
-    if (asked == PresentAsked::gpu || !renders_on_cpu(renderer_, window_)) return true;
-    destroy_renderer();
+  std::string renderer_failure;
+  if (asked != PresentAsked::cpu) {
+    if (create_renderer()) {
+      if (asked == PresentAsked::gpu || !renders_on_cpu(renderer_, window_)) return true;
+      destroy_renderer();
+    } else {
+      renderer_failure = sdl_error();
+    }
   }
   if (use_window_surface()) return true;
-  return renderer_ != nullptr || create_renderer();
+  const std::string surface_failure = sdl_error();
+  if (renderer_failure.empty() && create_renderer()) return true;
+  if (renderer_failure.empty()) renderer_failure = sdl_error();
+  return fail("neither SDL's renderer (" + renderer_failure + ") nor the window surface (" +
+              surface_failure + ") could draw in the window");
 }
 
 bool SdlDisplay::create_renderer() {
   renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (renderer_ == nullptr) return false;
-  SDL_RendererInfo info;
+  SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(renderer_, &info) == 0) {
     max_texture_size_ = std::min(info.max_texture_width, info.max_texture_height);
   }
   targets_supported_ = SDL_RenderTargetSupported(renderer_) == SDL_TRUE;
   if (create_frame_texture()) return true;
+  const std::string name = info.name != nullptr ? info.name : "unnamed";
+  const std::string why = sdl_error();
   destroy_renderer();
+  SDL_SetError("its %s renderer could not make a texture: %s", name.c_str(), why.c_str());
   return false;
 }
 

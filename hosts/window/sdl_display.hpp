@@ -32,6 +32,9 @@ class SdlDisplay final : public pc::Display {
   // Starts SDL's video and makes the window; false, with nothing left
   // open, when there is no video device or the window cannot be made.
   bool open() override;
+  // Why the last open failed, in a few words for the user (SDL's own text
+  // where it has one); empty when it succeeded or was never tried.
+  const std::string& last_failure() const { return failure_; }
   // Destroys the window and stops SDL's video.
   void close() override;
   // Through the colour table, the integer upscale and the linear fit.
@@ -52,6 +55,7 @@ class SdlDisplay final : public pc::Display {
   FramePoint pointer_in_frame(int window_x, int window_y) const;
 
  private:
+  bool fail(std::string why);
   bool create_window();
   bool choose_presenting();
   bool create_renderer();
@@ -66,6 +70,7 @@ class SdlDisplay final : public pc::Display {
   void present_to_surface();
 
   std::string title_;
+  std::string failure_;
   WindowOptions options_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;

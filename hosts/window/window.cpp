@@ -217,7 +217,11 @@ class WindowHost final : public pc::FrameHost {
   bool report_startup_;
 };
 
+std::string last_failure;
+
 }  // namespace
+
+std::string last_window_failure() { return last_failure; }
 
 int run_in_window(const pc::Program& program, const WindowOptions& options) {
   pc::reset_machine();
@@ -230,6 +234,7 @@ int run_in_window(const pc::Program& program, const WindowOptions& options) {
   // A program that ends in mode 13h still gets its window closed.
   if (pc::display_is_open()) pc::restore_startup_display();
   pc::install_display(nullptr);
+  last_failure = display.last_failure();
   return status;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "pc/program.hpp"
 
@@ -20,5 +21,11 @@ struct WindowOptions {
 // a frame, then present, host events and a sleep until the next tick.
 // Alt+Enter toggles fullscreen; closing the window types Esc.
 int run_in_window(const pc::Program& program, const WindowOptions& options = {});
+
+// Why the window of the last run_in_window could not be opened, in one line
+// (SDL's own text where it has one); empty when it opened or was never
+// asked for. The program says only what it would say without a display;
+// the tool adds this.
+std::string last_window_failure();
 
 }  // namespace hosts

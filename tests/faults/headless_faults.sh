@@ -17,19 +17,35 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 no_session=(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER)
 
-# 1. No display at all: each program says so in its own words.
-"${no_session[@]}" timeout 10 "$build/ringdemo/ringdemo" 2>"$work/ring.err"
-status=$?
-[ "$status" -eq 255 ] || fail "ringdemo with no display exited with $status"
-printf 'VGA Required!\n' | cmp -s - "$work/ring.err" || fail "ringdemo wrote: $(cat "$work/ring.err")"
-
+# 1. No display at all: each program alone says so in its own words and no
+# more; the tool's run command adds why, in one line after them.
+no_window() {  # STATUS EXPECTED_STDERR COMMAND...
+  local want_status=$1 want_err=$2
+  shift 2
+  "${no_session[@]}" timeout 10 "$@" 2>"$work/no_window.err"
+  local status=$?
+  [ "$status" -eq "$want_status" ] || fail "$* with no display exited with $status"
+  printf '%s' "$want_err" | cmp -s - "$work/no_window.err" ||
+    fail "$* with no display wrote: $(cat "$work/no_window.err")"
+}
+why=$'mode13: no window could be opened: no DISPLAY or WAYLAND_DISPLAY is set\n'
+vga=$'VGA Required!\n'
+no_window 255 "$vga" "$build/ringdemo/ringdemo"
+no_window 255 "$vga$why" "$build/ringdemo/ringdemo" run
+no_window 255 "$vga$why" "$mode13" run ringdemo
+no_window 1 $'rastertour: no display is available\n'"$why" "$mode13" run rastertour
 if [ -x "$build/seascape/seascape" ]; then
-  "${no_session[@]}" timeout 10 "$build/seascape/seascape" 2>"$work/sea.err"
-  status=$?
-  [ "$status" -eq 1 ] || fail "seascape with no display exited with $status"
-  printf 'seascape: no display is available\n' | cmp -s - "$work/sea.err" ||
-    fail "seascape wrote: $(cat "$work/sea.err")"
+  no_window 1 $'seascape: no display is available\n' "$build/seascape/seascape"
 fi
+
+# SDL's own words when it cannot start its video, after the program's.
+"${no_session[@]}" SDL_VIDEODRIVER=no-such-driver timeout 10 "$mode13" run ringdemo \
+  2>"$work/driver.err"
+case "$(cat "$work/driver.err")" in
+  "${vga}mode13: no window could be opened: SDL could not start its video"*no-such-driver*) ;;
+  *) fail "with no such video driver mode13 run wrote: $(cat "$work/driver.err")" ;;
+esac
+[ "$(wc -l <"$work/driver.err")" -eq 2 ] || fail "more than one line of why: $(cat "$work/driver.err")"
 
 # 2. A credit line that cannot be written: ringdemo's status is 255 and the
 # tool passes it on; the screenshot itself is still written.
