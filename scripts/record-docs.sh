@@ -73,3 +73,12 @@ for point in "160 150" "128 50" "212 112" "108 112" "192 50" "160 150"; do
 done
 frames=$((frame + 70))
 record rastertour --clock 2024-12-25T13:45:00 --frames "$frames" "${keys[@]}" --out docs/rastertour.gif
+
+# The programming guide's pictures, one gallery program each.
+cmake --build "$build" --target gallery >/dev/null
+for picture in $(grep -o 'programming/[a-z]*\.png' docs/programming.md | sort -u); do
+  name=$(basename "$picture" .png)
+  echo "+ gallery shot $name --frames 0 --clock 2024-12-25T13:45:00 --aspect -o docs/$picture" >&2
+  "$build/examples/gallery/gallery" shot "$name" --frames 0 --clock 2024-12-25T13:45:00 --aspect \
+    -o "docs/$picture"
+done
