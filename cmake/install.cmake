@@ -56,6 +56,7 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/mode13Config.cmake
               ${CMAKE_CURRENT_BINARY_DIR}/mode13ConfigVersion.cmake
         DESTINATION ${mode13_cmake_dir} COMPONENT development)
 
+string(REGEX REPLACE "[^/]+" ".." mode13_pc_up "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
 configure_file(cmake/mode13.pc.in ${CMAKE_CURRENT_BINARY_DIR}/mode13.pc @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/mode13.pc
         DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT development)

@@ -48,4 +48,9 @@ cmake --build hello-build >>"$work/hello.log" 2>&1 || fail "building hello: $(ta
 hello-build/hello shot --frames 10 --out hello.png || fail "hello shot failed"
 [ -s hello.png ] || fail "hello shot wrote nothing"
 hello-build/hello list | grep -q '^hello ' || fail "hello list does not name hello"
+# The same with pkg-config instead of CMake.
+g++ -std=c++20 -o hello-pc "$source_dir/examples/hello/hello.cpp" $(pkg-config --cflags --libs mode13) \
+  >"$work/pkg-config.log" 2>&1 || fail "building hello with pkg-config: $(tail -5 "$work/pkg-config.log")"
+./hello-pc list | grep -q '^hello ' || fail "hello built with pkg-config does not run"
+
 echo "ok: installed packages run, and hello builds against them"
