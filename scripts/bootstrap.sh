@@ -10,7 +10,8 @@ run_only=false
 [ "${1:-}" = "--run" ] && run_only=true
 
 # What building the programs and the tool needs.
-packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgif-dev libcli11-dev)
+packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgif-dev libcli11-dev
+          libavformat-dev libavcodec-dev libswscale-dev libavutil-dev)
 # What the tests and benchmarks need besides.
 test_packages=(googletest libgtest-dev libgmock-dev libbenchmark-dev
                xvfb xdotool openbox wmctrl x11-utils x11-apps python3)

@@ -51,6 +51,12 @@ Parsed<int> parse_scale(std::string_view text) {
   return {static_cast<int>(*scale.value), {}};
 }
 
+Parsed<int> parse_crf(std::string_view text) {
+  const auto crf = parse_whole_number(text, 0, 63, "crf");
+  if (!crf.value) return {std::nullopt, crf.error};
+  return {static_cast<int>(*crf.value), {}};
+}
+
 Parsed<hosts::PlannedKey> parse_key_press(std::string_view text) {
   const auto colon = text.find(':');
   if (colon == std::string_view::npos) {

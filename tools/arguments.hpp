@@ -38,6 +38,9 @@ Parsed<long> parse_recording_length(std::string_view text);
 // --every K: keep every K-th screen, 1..max_frames.
 Parsed<long> parse_every(std::string_view text);
 
+// --crf N: 0..63, the widest range an encoder takes (VP9's).
+Parsed<int> parse_crf(std::string_view text);
+
 // --scale S: 1..max_scale.
 Parsed<int> parse_scale(std::string_view text);
 

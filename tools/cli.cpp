@@ -26,6 +26,7 @@
 #include "tools/progress_line.hpp"
 #include "tools/record.hpp"
 #include "tools/shot.hpp"
+#include "tools/video_writer.hpp"
 
 namespace mode13 {
 namespace {
@@ -92,9 +93,11 @@ struct Arguments {
   std::string out;
   std::string clock;
   std::vector<std::string> keys;
-  std::string every = std::to_string(default_every);
-  std::string scale = "1";
+  std::string every;  // empty: the default for the kind of file
+  std::string scale;  // empty: the default for the kind of file
   bool aspect = false;
+  bool lossless = false;
+  std::string crf;
   std::string fps = "70";
   bool fullscreen = false;
   bool square_pixels = false;
@@ -212,7 +215,7 @@ std::vector<hosts::PlannedKey> keys_of(const Arguments& args) {
 }
 
 ImageScale scale_of(const Arguments& args) {
-  return ImageScale{*parse_scale(args.scale).value, args.aspect};
+  return ImageScale{args.scale.empty() ? 1 : *parse_scale(args.scale).value, args.aspect};
 }
 
 void warn_about_keys(const hosts::HeadlessRun& result, std::ostream& err) {
@@ -294,18 +297,53 @@ int take_shot(const Arguments& args, std::ostream& err) {
   return result.status;
 }
 
+// The video a recording to args.out makes, from the options given; nullopt,
+// with a message, when it cannot be made.
+std::optional<VideoSettings> video_settings_of(const Arguments& args, std::ostream& err) {
+  VideoSettings video;
+  video.container = *video_container_for(args.out);
+  video.lossless = args.lossless;
+  if (!args.crf.empty()) video.crf = *parse_crf(args.crf).value;
+  video.every = args.every.empty() ? 1 : *parse_every(args.every).value;
+  video.scale =
+      args.scale.empty() && !args.aspect ? default_video_scale(args.lossless) : scale_of(args);
+  if (const auto error = video_settings_error(video)) {
+    err << "mode13: " << *error << '\n';
+    return std::nullopt;
+  }
+  return video;
+}
+
+// False, with a message, when a GIF cannot be made with the options given.
+bool check_gif_options(const Arguments& args, const RecordPlan& plan, std::ostream& err) {
+  if (args.lossless || !args.crf.empty()) {
+    err << "mode13: " << (args.lossless ? "--lossless" : "--crf")
+        << " is for video files; a GIF is always exact\n";
+    return false;
+  }
+  if (!check_image_scale(plan.scale, err)) return false;
+  if (plan.every == 1) {
+    err << "mode13: note: --every 1 gives delays under 2/100 s, which most browsers play "
+           "slower\n";
+  }
+  return true;
+}
+
 int record(const Arguments& args, std::ostream& err, bool err_is_terminal) {
   const pc::Program& program = program_of(args);
   RecordPlan plan;
   plan.frames = *parse_recording_length(args.frames).value;
-  plan.every = *parse_every(args.every).value;
+  plan.every = args.every.empty() ? default_every : *parse_every(args.every).value;
   plan.scale = scale_of(args);
   plan.clock = clock_of(args);
   plan.keys = keys_of(args);
-  if (!check_image_scale(plan.scale, err)) return exit_usage_error;
-  if (plan.every == 1) {
-    err << "mode13: note: --every 1 gives delays under 2/100 s, which most browsers play "
-           "slower\n";
+
+  std::optional<VideoSettings> video;
+  if (video_container_for(args.out)) {
+    video = video_settings_of(args, err);
+    if (!video) return exit_usage_error;
+  } else if (!check_gif_options(args, plan, err)) {
+    return exit_usage_error;
   }
 
   const std::string name(program.name);
@@ -313,8 +351,9 @@ int record(const Arguments& args, std::ostream& err, bool err_is_terminal) {
   RecordResult result;
   {
     ProgressLine progress(err, err_is_terminal, "mode13: recording " + name);
-    result = record_gif(program, plan, args.out,
-                        [&](long done, long total) { progress.update(done, total); });
+    const auto update = [&](long done, long total) { progress.update(done, total); };
+    result = video ? record_video(program, plan, *video, args.out, update)
+                   : record_gif(program, plan, args.out, update);
   }
   warn_about_keys(result, err);
   if (!report_run(result, name, plan.frames - 1, "recording", err)) return exit_failure;
@@ -383,7 +422,9 @@ int tool_main(ProgramList programs, int argc, const char* const* argv, std::ostr
   add_scale_options(*shot, args);
 
   CLI::App* record_command = app.add_subcommand(
-      "record", "Run a program headless and save its screens as an animated GIF at 70 frames/s");
+      "record",
+      "Run a program headless and save its screens at 70 frames/s as an animated GIF or a video "
+      "(H.264 in .mp4 or .mkv, VP9 in .webm)");
   add_program_argument(*record_command, args);
   record_command
       ->add_option("--frames", args.frames,
@@ -392,18 +433,34 @@ int tool_main(ProgramList programs, int argc, const char* const* argv, std::ostr
       ->type_name("N")
       ->required()
       ->check(check_with(parse_recording_length));
-  record_command->add_option("-o,--out", args.out, "The GIF file to write; - for standard output")
-      ->type_name("FILE.gif")
+  record_command
+      ->add_option("-o,--out", args.out,
+                   "The file to write, its extension saying what it is: .gif for an animated "
+                   "GIF, .mp4, .webm or .mkv for a video; - for a GIF on standard output")
+      ->type_name("FILE")
       ->required()
-      ->check(output_name_check({".gif"}));
+      ->check(output_name_check({".gif", ".mp4", ".webm", ".mkv"}));
   add_clock_option(*record_command, args);
   add_key_option(*record_command, args);
   record_command
       ->add_option("--every", args.every,
-                   "Keep every K-th screen (default 2: browsers slow down shorter delays)")
+                   "Keep every K-th screen (default 2 for a GIF, as browsers slow down "
+                   "shorter delays; 1 for a video)")
       ->type_name("K")
       ->check(check_with(parse_every));
   add_scale_options(*record_command, args);
+  record_command->add_flag(
+      "--lossless", args.lossless,
+      "Video only: store the exact colours (RGB H.264 in .mp4, RGB VP9 in .webm, FFV1 in .mkv), "
+      "at 320 x 200 unless --scale or --aspect say otherwise; not every player shows these");
+  record_command
+      ->add_option("--crf", args.crf,
+                   "Video only: the quality, lower is better: 0..51 for H.264 (default " +
+                       std::to_string(default_h264_crf) + "), 0..63 for VP9 (default " +
+                       std::to_string(default_vp9_crf) +
+                       "). Without --scale or --aspect a lossy video is 1600 x 1200, as --aspect")
+      ->type_name("N")
+      ->check(check_with(parse_crf));
 
   CLI::App* run = app.add_subcommand("run", "Run a program in a window");
   add_program_argument(*run, args);

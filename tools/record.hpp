@@ -1,4 +1,5 @@
-// Recording a program headless, frame by frame, into an animated GIF.
+// Recording a program headless, frame by frame, into an animated GIF or a
+// video file.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 
 #include "hosts/headless/headless.hpp"
 #include "tools/image_scale.hpp"
+#include "tools/video_writer.hpp"
 
 namespace mode13 {
 
@@ -28,7 +30,7 @@ struct RecordResult : hosts::HeadlessRun {
   // Set when the file could not be written; a run that failed (see the
   // outcome) writes no file either.
   std::optional<std::string> write_error;
-  long images = 0;  // GIF frames written
+  long images = 0;  // GIF or video frames written
 };
 
 // Told (screens done, screens in all) at each frame boundary.
@@ -39,5 +41,11 @@ using RecordProgress = std::function<void(long done, long total)>;
 // when the run or the writing fails. Ends the program with Esc afterwards.
 RecordResult record_gif(const pc::Program& program, const RecordPlan& plan, const std::string& path,
                         const RecordProgress& progress = {});
+
+// As record_gif, into a video file of the container and form video asks
+// for; plan.every and plan.scale are taken over video's own.
+RecordResult record_video(const pc::Program& program, const RecordPlan& plan,
+                          const VideoSettings& video, const std::string& path,
+                          const RecordProgress& progress = {});
 
 }  // namespace mode13

@@ -21,6 +21,7 @@
 
 #include "tools/arguments.hpp"
 #include "tools/cli.hpp"
+#include "tools/video_writer.hpp"
 
 namespace {
 
@@ -29,6 +30,9 @@ namespace fs = std::filesystem;
 constexpr std::size_t max_arguments = 16;
 constexpr long max_frames_run = 100;
 constexpr int max_scale_run = 2;
+// Video encoders take far longer a frame than the GIF writer.
+constexpr long max_video_frames_run = 10;
+constexpr int max_video_scale_run = 1;
 
 fs::path scratch;
 
@@ -70,18 +74,25 @@ bool could_leave_scratch(std::string_view value) {
 }
 
 // Frame counts (and --every) past a few frames, and pictures scaled past
-// twice the size, only make runs slow.
-bool runs_long(std::string_view value) {
+// twice the size (for videos: past a few frames, or scaled at all), only
+// make runs slow.
+bool runs_long(std::string_view value, bool video) {
   const auto frames = mode13::parse_frame_count(value);
   const auto scale = mode13::parse_scale(value);
-  return (frames.value && *frames.value > max_frames_run) ||
-         (scale.value && *scale.value > max_scale_run);
+  return (frames.value && *frames.value > (video ? max_video_frames_run : max_frames_run)) ||
+         (scale.value && *scale.value > (video ? max_video_scale_run : max_scale_run));
 }
 
 bool harmless(const std::vector<std::string>& args) {
+  bool video = false;
   for (const auto& arg : args) {
     for (const auto value : values_in(arg)) {
-      if (could_leave_scratch(value) || runs_long(value)) return false;
+      video = video || mode13::video_container_for(std::string(value)).has_value();
+    }
+  }
+  for (const auto& arg : args) {
+    for (const auto value : values_in(arg)) {
+      if (could_leave_scratch(value) || runs_long(value, video)) return false;
     }
   }
   return true;

@@ -8,13 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "hosts/headless/headless_display.hpp"
-#include "hosts/shared/keymap.hpp"
-#include "pc/clock.hpp"
-#include "pc/host/display.hpp"
-#include "pc/host/keyboard.hpp"
-#include "pc/host/machine.hpp"
-#include "pc/keyboard.hpp"
 #include "tools/capture.hpp"
 #include "tools/cli.hpp"
 #include "tools/decoded_gif.hpp"
@@ -22,12 +15,15 @@
 #include "tools/gif_image.hpp"
 #include "tools/gif_writer.hpp"
 #include "tools/programs.hpp"
+#include "tools/screens_drawn.hpp"
 #include "tools/temp_dir.hpp"
 
 namespace {
 
 using mode13::Capture;
 using mode13::frame_time_centiseconds;
+using mode13_test::screens_drawn;
+using mode13_test::TypedKey;
 
 struct Outcome {
   int status = 0;
@@ -41,46 +37,6 @@ Outcome run_tool(std::vector<std::string> args) {
   std::ostringstream out, err;
   const int status = mode13::mode13_main(static_cast<int>(argv.size()), argv.data(), out, err);
   return {status, err.str()};
-}
-
-struct TypedKey {
-  long frame;
-  std::string name;
-};
-
-// The screens a program draws, taken by driving it as a host does, without
-// the tool: screen 0 after start-up, then one after each frame, the keys
-// typed before their frame's poll.
-std::vector<std::vector<std::uint32_t>> screens_drawn(const std::string& name, long screens,
-                                                      const std::string& clock,
-                                                      const std::vector<TypedKey>& keys) {
-  const pc::Program& program = *mode13::find_program(mode13::builtin_programs(), name);
-  pc::reset_machine();
-  hosts::HeadlessDisplay display;
-  pc::install_display(&display);
-  pc::use_virtual_retrace(true);
-  pc::set_fixed_clock(pc::parse_clock(clock.c_str()));
-  std::vector<std::vector<std::uint32_t>> shown;
-  const auto take = [&] {
-    const Capture screen = mode13::capture_screen();
-    shown.push_back(
-        mode13::gif::shown_colours(screen.pixels, mode13::gif::colour_lookup(screen.dac)));
-  };
-  EXPECT_EQ(program.start(), std::nullopt);
-  take();
-  for (long frame = 1; frame < screens; ++frame) {
-    for (const auto& key : keys) {
-      if (key.frame == frame) pc::type_key(*hosts::key_word_from_name(key.name));
-    }
-    EXPECT_TRUE(program.frame());
-    take();
-  }
-  pc::type_key(pc::key_escape);
-  while (program.frame()) {
-  }
-  program.finish();
-  pc::install_display(nullptr);
-  return shown;
 }
 
 class Record : public mode13_test::TempDirTest {};
@@ -195,7 +151,8 @@ TEST_F(Record, BadArgumentsAndFailedRunsWriteNothing) {
        "ringdemo ended after 4 frames, before frame 19; no recording written"},
       {{"record", "ringdemo", "--frames", "5", "--out", path("missing/a.gif")},
        "cannot write '" + path("missing/a.gif") + "': No such file or directory"},
-      {{"record", "ringdemo", "--frames", "5", "--out", dir_.string()}, "should end in .gif"},
+      {{"record", "ringdemo", "--frames", "5", "--out", dir_.string()},
+       "should end in .gif or .mp4 or .webm or .mkv"},
   };
   for (const auto& c : cases) {
     std::string line;

@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/cli.hpp"
+#include "tools/decoded_video.hpp"
+#include "tools/screens_drawn.hpp"
+#include "tools/temp_dir.hpp"
+
+namespace {
+
+using mode13_test::RgbFrame;
+using mode13_test::TypedKey;
+
+struct Outcome {
+  int status = 0;
+  std::string err;
+};
+
+Outcome run_tool(std::vector<std::string> args) {
+  args.insert(args.begin(), "mode13");
+  std::vector<const char*> argv;
+  for (const auto& a : args) argv.push_back(a.c_str());
+  std::ostringstream out, err;
+  const int status = mode13::mode13_main(static_cast<int>(argv.size()), argv.data(), out, err);
+  return {status, err.str()};
+}
+
+const std::string clock = "2024-12-25T13:45:00";
+
+struct Recording {
+  std::string program;
+  long frames;
+  long every;
+  std::vector<std::string> options;  // besides --frames, --clock, --every and --out
+  std::vector<TypedKey> keys;
+};
+
+Outcome record(const Recording& r, const std::string& out) {
+  std::vector<std::string> args{"record",  r.program, "--frames", std::to_string(r.frames),
+                                "--clock", clock,     "--every",  std::to_string(r.every),
+                                "--out",   out};
+  args.insert(args.end(), r.options.begin(), r.options.end());
+  for (const auto& key : r.keys) {
+    args.insert(args.end(), {"--key", std::to_string(key.frame) + ":" + key.name});
+  }
+  return run_tool(args);
+}
+
+// How far a decoded frame is from the screen, each screen pixel a block of
+// pixel_width x pixel_height: the mean and the largest difference of any
+// colour channel.
+struct Difference {
+  double mean = 0;
+  double far_off = 0;  // the share of channels off by more than 32 of 255
+  int largest = 0;
+};
+
+Difference difference(const RgbFrame& decoded, const std::vector<std::uint32_t>& screen, int width,
+                      int pixel_width, int pixel_height) {
+  Difference d;
+  if (decoded.empty()) return {1e9, 255};
+  long long total = 0, far = 0;
+  for (std::size_t i = 0; i < decoded.size(); ++i) {
+    const int x = static_cast<int>(i % static_cast<std::size_t>(width));
+    const int y = static_cast<int>(i / static_cast<std::size_t>(width));
+    const std::uint32_t want =
+        screen[static_cast<std::size_t>(y / pixel_height * 320 + x / pixel_width)];
+    for (int shift : {16, 8, 0}) {
+      const int channel = std::abs(static_cast<int>(decoded[i] >> shift & 0xFF) -
+                                   static_cast<int>(want >> shift & 0xFF));
+      total += channel;
+      far += channel > 32 ? 1 : 0;
+      d.largest = std::max(d.largest, channel);
+    }
+  }
+  d.mean = static_cast<double>(total) / (3.0 * static_cast<double>(decoded.size()));
+  d.far_off = static_cast<double>(far) / (3.0 * static_cast<double>(decoded.size()));
+  return d;
+}
+
+void expect_timing(const mode13_test::DecodedVideo& video, long frames, long every) {
+  const long kept = (frames + every - 1) / every;
+  ASSERT_EQ(video.frame_times.size(), static_cast<std::size_t>(kept));
+  for (std::size_t n = 0; n < video.frame_times.size(); ++n) {
+    // Matroska counts time in milliseconds.
+    EXPECT_NEAR(video.frame_times[n], static_cast<double>(n) * every / 70.0, 0.0006)
+        << "frame " << n;
+  }
+  EXPECT_NEAR(video.duration, frames / 70.0, 0.0006);
+}
+
+class Video : public mode13_test::TempDirTest {};
+
+TEST_F(Video, LosslessFormsDecodeToExactlyTheScreensDrawn) {
+  const struct {
+    std::string name;
+    Recording recording;
+    std::string codec, pixels;
+    int pixel_width, pixel_height;
+  } cases[] = {
+      // A palette re-roll: every colour register changes.
+      {"a.mp4", {"ringdemo", 70, 1, {"--lossless"}, {{12, "space"}}}, "h264", "gbrp", 1, 1},
+      {"a.webm",
+       {"rastertour", 71, 2, {"--lossless"}, {{10, "tab"}, {20, "right"}, {30, "3"}}},
+       "vp9",
+       "gbrp",
+       1,
+       1},
+      {"a.mkv", {"seascape", 70, 3, {"--lossless", "--scale", "2"}, {}}, "ffv1", "bgr0", 2, 2},
+      {"b.mkv", {"ringdemo", 20, 1, {"--lossless", "--aspect"}, {}}, "ffv1", "bgr0", 5, 6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name + " " + c.recording.program);
+    const auto& r = c.recording;
+    const Outcome result = record(r, path(c.name));
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    const auto drawn = mode13_test::screens_drawn(r.program, r.frames, clock, r.keys);
+    std::size_t n = 0;
+    const auto video = mode13_test::decode_video(path(c.name), [&](const RgbFrame& frame) {
+      const auto& screen = drawn[std::min(n * static_cast<std::size_t>(r.every), drawn.size() - 1)];
+      const auto d = difference(frame, screen, 320 * c.pixel_width, c.pixel_width, c.pixel_height);
+      EXPECT_EQ(d.largest, 0) << "frame " << n;
+      ++n;
+    });
+    ASSERT_TRUE(video.ok) << video.error;
+    EXPECT_EQ(video.codec, c.codec);
+    EXPECT_EQ(video.pixels, c.pixels);
+    EXPECT_EQ(video.width, 320 * c.pixel_width);
+    EXPECT_EQ(video.height, 200 * c.pixel_height);
+    expect_timing(video, r.frames, r.every);
+    EXPECT_EQ(files(), std::vector<std::string>{c.name});
+    std::filesystem::remove(path(c.name));
+  }
+}
+
+TEST_F(Video, LossyFormsStayCloseToTheScreensDrawn) {
+  const struct {
+    std::string name;
+    Recording recording;
+    std::string codec;
+    int pixel_width, pixel_height;
+    double mean_limit, far_off_limit;
+  } cases[] = {
+      // The default size: 4:3, each pixel 5 x 6.
+      {"a.mp4", {"seascape", 14, 1, {}, {}}, "h264", 5, 6, 2.0, 0.01},
+      {"b.mp4", {"ringdemo", 70, 1, {"--scale", "2"}, {{30, "space"}}}, "h264", 2, 2, 2.0, 0.01},
+      {"a.webm", {"seascape", 70, 2, {"--scale", "2"}, {}}, "vp9", 2, 2, 2.0, 0.01},
+      {"a.mkv",
+       {"rastertour", 70, 1, {"--scale", "2", "--crf", "30"}, {}},
+       "h264",
+       2,
+       2,
+       5.0,
+       0.02},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name + " " + c.recording.program);
+    const auto& r = c.recording;
+    const Outcome result = record(r, path(c.name));
+    ASSERT_EQ(result.status, 0) << result.err;
+    const auto drawn = mode13_test::screens_drawn(r.program, r.frames, clock, r.keys);
+    std::size_t n = 0;
+    Difference worst;
+    const auto video = mode13_test::decode_video(path(c.name), [&](const RgbFrame& frame) {
+      const auto& screen = drawn[std::min(n * static_cast<std::size_t>(r.every), drawn.size() - 1)];
+      const auto d = difference(frame, screen, 320 * c.pixel_width, c.pixel_width, c.pixel_height);
+      worst.mean = std::max(worst.mean, d.mean);
+      worst.largest = std::max(worst.largest, d.largest);
+      worst.far_off = std::max(worst.far_off, d.far_off);
+      ++n;
+    });
+    ASSERT_TRUE(video.ok) << video.error;
+    EXPECT_EQ(video.codec, c.codec);
+    EXPECT_EQ(video.pixels, "yuv420p");
+    EXPECT_EQ(video.width, 320 * c.pixel_width);
+    EXPECT_EQ(video.height, 200 * c.pixel_height);
+    expect_timing(video, r.frames, r.every);
+    // Edges ring a little; colours and positions are right.
+    EXPECT_LT(worst.mean, c.mean_limit);
+    EXPECT_LT(worst.far_off, c.far_off_limit);
+    std::filesystem::remove(path(c.name));
+  }
+}
+
+// Where a four-letter box name first appears in the file; npos for nowhere.
+std::size_t offset_of(const std::string& file, const std::string& box) {
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes(std::istreambuf_iterator<char>(in), {});
+  return bytes.find(box);
+}
+
+TEST_F(Video, TenSecondsOfSeascapeAreTenSecondsOfVideoThatStreams) {
+  const Outcome result = run_tool(
+      {"record", "seascape", "--frames", "700", "--clock", clock, "--out", path("sea.mp4")});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const auto video = mode13_test::decode_video(path("sea.mp4"), nullptr);
+  ASSERT_TRUE(video.ok) << video.error;
+  EXPECT_EQ(video.width, 1600);
+  EXPECT_EQ(video.height, 1200);
+  EXPECT_EQ(video.frame_times.size(), 700u);
+  EXPECT_NEAR(video.duration, 10.0, 1e-6);
+  // The index comes first, so a browser can play while it downloads.
+  EXPECT_LT(offset_of(path("sea.mp4"), "moov"), offset_of(path("sea.mp4"), "mdat"));
+}
+
+TEST_F(Video, BadNamesAndOptionsWriteNothing) {
+  const auto record_to = [&](const std::string& name, std::vector<std::string> extra) {
+    std::vector<std::string> args{"record", "ringdemo", "--frames", "20", "--out", path(name)};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+  };
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {record_to("a.avi", {}),
+       "'" + path("a.avi") + "' should end in .gif or .mp4 or .webm or .mkv"},
+      {record_to("mp4", {}), "should end in"},
+      {record_to("a.mp4", {"--crf", "52"}), "crf 52 is out of range for H.264: 0..51"},
+      {record_to("a.webm", {"--crf", "64"}), "crf '64' is out of range: 0..63"},
+      {record_to("a.mkv", {"--crf", "-1"}), "crf '-1' is negative"},
+      {record_to("a.mp4", {"--lossless", "--crf", "10"}), "--crf is for the lossy forms"},
+      {record_to("a.gif", {"--lossless"}), "--lossless is for video files"},
+      {record_to("a.gif", {"--crf", "20"}), "--crf is for video files"},
+      {record_to("a.webm", {"--scale", "3", "--aspect"}), "makes 4800 x 3600 images"},
+      {record_to("a.mp4", {"--key", "5:esc"}),
+       "ringdemo ended after 4 frames, before frame 19; no recording written"},
+      {record_to("missing/a.mp4", {}),
+       "cannot write '" + path("missing/a.mp4") + "': No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    std::string line;
+    for (const auto& a : c.args) line += a + " ";
+    const Outcome result = run_tool(c.args);
+    EXPECT_NE(result.status, 0) << line;
+    EXPECT_NE(result.err.find(c.message), std::string::npos)
+        << line << "\nexpected: " << c.message << "\ngot: " << result.err;
+    EXPECT_TRUE(files().empty()) << line;
+  }
+}
+
+}  // namespace
