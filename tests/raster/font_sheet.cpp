@@ -117,7 +117,9 @@ Picture sample_lines() {
   constexpr std::string_view small[] = {"The quick brown fox jumps over the lazy dog.",
                                         "THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG!",
                                         "0123456789 12:34:56 03-07-90 +-*/=<>",
-                                        "!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~ \x7f"};
+                                        "!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~ \x7f",
+                                        "abcdefghijklmnopqrstuvwxyz  1l|I 2Z 5S 0O x* 4q 9g",
+                                        "Keys 1-6 or Tab: panel  Esc: quit  S: style  N: lift"};
   int y = 188;
   for (std::string_view line : large) {
     raster::gr_draw_string(4, static_cast<std::int16_t>(y), line, raster::font_6x8);
