@@ -32,12 +32,11 @@ ColourLookup argb_lookup(const pc::DacPalette& dac) {
   return lookup;
 }
 
-void frame_to_argb(const pc::FrameBuffer& frame, const pc::DacPalette& dac,
-                   std::span<std::uint32_t> out) {
-  const ColourLookup lookup = argb_lookup(dac);
-  const std::size_t n = std::min(out.size(), frame.size());
-  const std::uint8_t* src = frame.data();
-  std::uint32_t* dst = out.data();
+namespace {
+
+// n indices from src through the lookup into dst.
+void convert(const std::uint8_t* src, std::uint32_t* dst, std::size_t n,
+             const ColourLookup& lookup) {
   // Eight indices per load: one memory read instead of eight, and the
   // lookups of a group do not wait on each other.
   std::size_t i = 0;
@@ -55,6 +54,67 @@ void frame_to_argb(const pc::FrameBuffer& frame, const pc::DacPalette& dac,
     dst[i + 7] = lookup[group >> 56];
   }
   for (; i < n; ++i) dst[i] = lookup[src[i]];
+}
+
+}  // namespace
+
+void frame_to_argb(const pc::FrameBuffer& frame, const pc::DacPalette& dac,
+                   std::span<std::uint32_t> out) {
+  convert(frame.data(), out.data(), std::min(out.size(), frame.size()), argb_lookup(dac));
+}
+
+const std::vector<ScreenRect>& ArgbFrame::update(const pc::FrameBuffer& frame,
+                                                 const pc::DacPalette& dac) {
+  if (!have_dac_ || dac != dac_) {
+    dac_ = dac;
+    have_dac_ = true;
+    lookup_ = argb_lookup(dac);
+    damage_.reset();
+  }
+  const std::vector<ScreenRect>& changed = damage_.update(frame);
+  for (const ScreenRect& r : changed) {
+    for (int y = r.y; y < r.y + r.h; ++y) {
+      const std::size_t at = static_cast<std::size_t>(y) * pc::screen_width + r.x;
+      convert(frame.data() + at, pixels_.data() + at, static_cast<std::size_t>(r.w), lookup_);
+    }
+  }
+  whole_frame_ =
+      changed.size() == 1 && changed[0] == ScreenRect{0, 0, pc::screen_width, pc::screen_height};
+  return changed;
+}
+
+const std::vector<ScreenRect>& ScaledPicture::update(const pc::FrameBuffer& frame,
+                                                     const pc::DacPalette& dac,
+                                                     std::span<std::uint32_t> out, int width,
+                                                     int height, std::size_t pitch,
+                                                     UpscaleFactors factors, bool redraw) {
+  changed_.clear();
+  whole_picture_ = false;
+  const std::vector<ScreenRect>& frame_changed = argb_.update(frame, dac);
+  redraw = redraw || out.data() != out_ || out.size() != out_size_ || width != width_ ||
+           height != height_ || pitch != pitch_ || !(factors == factors_);
+  if (redraw || argb_.whole_frame()) {
+    if (!scaler_.scale(argb_.pixels(), factors, out, width, height, pitch)) {
+      out_ = nullptr;  // nothing there to build on
+      return changed_;
+    }
+    out_ = out.data();
+    out_size_ = out.size();
+    width_ = width;
+    height_ = height;
+    pitch_ = pitch;
+    factors_ = factors;
+    whole_picture_ = true;
+    changed_.push_back(
+        {0, 0, std::min(width, max_sharp_scale_size), std::min(height, max_sharp_scale_size)});
+    return changed_;
+  }
+  for (const ScreenRect& r : frame_changed) {
+    const ScreenRect area =
+        scaler_.scale_area(argb_.pixels(), factors, out, width, height, pitch, r);
+    if (area.w > 0 && area.h > 0) changed_.push_back(area);
+  }
+  return changed_;
 }
 
 }  // namespace hosts

@@ -4,7 +4,11 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
+#include "hosts/shared/damage.hpp"
+#include "hosts/shared/letterbox.hpp"
+#include "hosts/shared/sharp_scale.hpp"
 #include "pc/video.hpp"
 
 namespace hosts {
@@ -17,5 +21,63 @@ ColourLookup argb_lookup(const pc::DacPalette& dac);
 // (a shorter span is filled as far as it goes).
 void frame_to_argb(const pc::FrameBuffer& frame, const pc::DacPalette& dac,
                    std::span<std::uint32_t> out);
+
+// The frame through the colour table, kept from one frame to the next:
+// while the colour table stands, only the tiles that changed are converted.
+class ArgbFrame {
+ public:
+  ArgbFrame() : pixels_(pc::frame_buffer_size) {}
+
+  // Brings pixels() up to date with frame and dac. Returns the parts of the
+  // frame whose pixels changed (frame coordinates): the whole frame the
+  // first time, after invalidate(), and when the colour table changed;
+  // nothing when the frame is as last time.
+  const std::vector<ScreenRect>& update(const pc::FrameBuffer& frame, const pc::DacPalette& dac);
+  // The next update converts, and reports, the whole frame.
+  void invalidate() { damage_.reset(); }
+  // Whether the last update converted the whole frame.
+  bool whole_frame() const { return whole_frame_; }
+  // 320 x 200 pixels, 0xAARRGGBB.
+  std::span<const std::uint32_t> pixels() const { return pixels_; }
+
+ private:
+  std::vector<std::uint32_t> pixels_;
+  FrameDamage damage_;
+  pc::DacPalette dac_{};
+  bool have_dac_ = false;
+  ColourLookup lookup_{};
+  bool whole_frame_ = false;
+};
+
+// A host's picture of the frame scaled on the CPU (as SharpScaler::scale),
+// kept up to date by converting and scaling only what changed.
+class ScaledPicture {
+ public:
+  // Brings the width x height picture at out, rows pitch apart, up to date
+  // with frame and dac. Unless redraw is set, out must still hold what the
+  // last call left there; a new size, pitch, buffer or factors redraws by
+  // itself. Returns the parts of the picture that changed (picture
+  // coordinates, possibly overlapping): everything on a redraw or a new
+  // colour table, nothing when the frame is as last time, and nothing, with
+  // nothing written, when SharpScaler::scale would refuse the sizes.
+  const std::vector<ScreenRect>& update(const pc::FrameBuffer& frame, const pc::DacPalette& dac,
+                                        std::span<std::uint32_t> out, int width, int height,
+                                        std::size_t pitch, UpscaleFactors factors, bool redraw);
+  // Whether the last update changed the whole picture.
+  bool whole_picture() const { return whole_picture_; }
+
+ private:
+  ArgbFrame argb_;
+  SharpScaler scaler_;
+  std::vector<ScreenRect> changed_;
+  bool whole_picture_ = false;
+  // What the picture in out was last made for.
+  const std::uint32_t* out_ = nullptr;
+  std::size_t out_size_ = 0;
+  int width_ = 0;
+  int height_ = 0;
+  std::size_t pitch_ = 0;
+  UpscaleFactors factors_{0, 0};
+};
 
 }  // namespace hosts

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "pc/video.hpp"
 
@@ -112,6 +113,18 @@ bool rows_fit(std::size_t size, int width, int height, std::size_t pitch) {
   return rows_before_last == 0 || pitch <= (size - w) / rows_before_last;
 }
 
+// The output pixels along an axis that read any of the source pixels
+// first..end-1: a tap reads pixel first, and first + 1 when it blends.
+// Taps never step back along the axis, so these are one run.
+std::pair<int, int> dependent_run(const std::vector<Tap>& taps, int first, int end) {
+  const auto begin = std::partition_point(taps.begin(), taps.end(), [first](const Tap& t) {
+    return t.first + (t.weight != 0 ? 1 : 0) < first;
+  });
+  const auto stop =
+      std::partition_point(begin, taps.end(), [end](const Tap& t) { return t.first < end; });
+  return {static_cast<int>(begin - taps.begin()), static_cast<int>(stop - taps.begin())};
+}
+
 }  // namespace
 
 void SharpScaler::build_tables(UpscaleFactors factors, int width, int height) {
@@ -119,22 +132,22 @@ void SharpScaler::build_tables(UpscaleFactors factors, int width, int height) {
   factors_ = factors;
   width_ = width;
   height_ = height;
-  const std::vector<Tap> columns = axis_taps(width, pc::screen_width, factors.x);
-  column_source_.resize(columns.size());
+  column_taps_ = axis_taps(width, pc::screen_width, factors.x);
+  column_source_.resize(column_taps_.size());
   seams_.clear();
-  for (std::size_t x = 0; x < columns.size(); ++x) {
-    column_source_[x] = static_cast<std::uint16_t>(columns[x].first);
-    if (columns[x].weight != 0) seams_.push_back({static_cast<int>(x), columns[x]});
+  for (std::size_t x = 0; x < column_taps_.size(); ++x) {
+    column_source_[x] = static_cast<std::uint16_t>(column_taps_[x].first);
+    if (column_taps_[x].weight != 0) seams_.push_back({static_cast<int>(x), column_taps_[x]});
   }
   row_taps_ = axis_taps(height, pc::screen_height, factors.y);
   for (auto& row : scaled_rows_) row.assign(static_cast<std::size_t>(width), 0);
 }
 
-// Source row `row` at the output width, scaled once per frame: the nearest
-// source pixel for every column, then the seams blended over them. The
-// buffer holding `keep` is left alone.
+// Source row `row` at the output width, columns first_column..end_column-1,
+// scaled once per call: the nearest source pixel for every column, then the
+// seams blended over them. The buffer holding `keep` is left alone.
 const std::uint32_t* SharpScaler::scaled_row(std::span<const std::uint32_t> source, int row,
-                                             int keep) {
+                                             int keep, int first_column, int end_column) {
   for (int b = 0; b < 2; ++b) {
     if (scaled_row_index_[b] == row) return scaled_rows_[b].data();
   }
@@ -143,17 +156,24 @@ const std::uint32_t* SharpScaler::scaled_row(std::span<const std::uint32_t> sour
   if (scaled_row_index_[victim] == keep) victim = 1 - victim;
   std::uint32_t* out = scaled_rows_[victim].data();
   const std::uint32_t* in = source.data() + static_cast<std::size_t>(row) * pc::screen_width;
-  const std::size_t width = column_source_.size();
-  for (std::size_t x = 0; x < width; ++x) out[x] = in[column_source_[x]];
-  for (const Seam& seam : seams_) {
+  for (int x = first_column; x < end_column; ++x) out[x] = in[column_source_[x]];
+  for (const Seam& seam : seams_in(first_column, end_column)) {
     out[seam.column] = blend(in[seam.tap.first], in[seam.tap.first + 1], seam.tap.weight);
   }
   scaled_row_index_[victim] = row;
   return out;
 }
 
-bool SharpScaler::scale(std::span<const std::uint32_t> source, UpscaleFactors factors,
-                        std::span<std::uint32_t> out, int width, int height, std::size_t pitch) {
+std::span<const SharpScaler::Seam> SharpScaler::seams_in(int first_column, int end_column) const {
+  const auto by_column = [](const Seam& seam, int column) { return seam.column < column; };
+  const auto begin = std::lower_bound(seams_.begin(), seams_.end(), first_column, by_column);
+  const auto end = std::lower_bound(begin, seams_.end(), end_column, by_column);
+  return {begin, end};
+}
+
+bool SharpScaler::prepare(std::span<const std::uint32_t> source, UpscaleFactors& factors,
+                          std::span<std::uint32_t> out, int& width, int& height,
+                          std::size_t pitch) {
   if (source.size() < pc::frame_buffer_size || width < 1 || height < 1) return false;
   width = std::min(width, max_sharp_scale_size);
   height = std::min(height, max_sharp_scale_size);
@@ -161,28 +181,63 @@ bool SharpScaler::scale(std::span<const std::uint32_t> source, UpscaleFactors fa
   factors = {std::clamp(factors.x, 1, max_upscale_factor),
              std::clamp(factors.y, 1, max_upscale_factor)};
   build_tables(factors, width, height);
+  return true;
+}
 
-  // The source is new every frame.
+// The output pixels of `window` (inside width_ x height_), each from its taps.
+void SharpScaler::scale_window(std::span<const std::uint32_t> source, std::span<std::uint32_t> out,
+                               std::size_t pitch, const ScreenRect& window) {
+  // The source may be new since the last call.
   scaled_row_index_[0] = scaled_row_index_[1] = -1;
-  const std::size_t row_bytes = static_cast<std::size_t>(width) * sizeof(std::uint32_t);
-  for (int y = 0; y < height; ++y) {
+  const int first_column = window.x, end_column = window.x + window.w;
+  const auto count = static_cast<std::size_t>(window.w);
+  const std::span<const Seam> seams = seams_in(first_column, end_column);
+  for (int y = window.y; y < window.y + window.h; ++y) {
     const Tap tap = row_taps_[static_cast<std::size_t>(y)];
     std::uint32_t* dest = out.data() + static_cast<std::size_t>(y) * pitch;
+    const std::uint32_t* above = scaled_row(source, tap.first, -1, first_column, end_column);
     if (tap.weight == 0) {
-      std::memcpy(dest, scaled_row(source, tap.first, -1), row_bytes);
+      std::memcpy(dest + first_column, above + first_column, count * sizeof(std::uint32_t));
       continue;
     }
-    const std::uint32_t* above = scaled_row(source, tap.first, -1);
-    const std::uint32_t* below = scaled_row(source, tap.first + 1, tap.first);
-    blend_rows(above, below, dest, static_cast<std::size_t>(width), tap.weight);
+    const std::uint32_t* below =
+        scaled_row(source, tap.first + 1, tap.first, first_column, end_column);
+    blend_rows(above + first_column, below + first_column, dest + first_column, count, tap.weight);
     const std::uint32_t* top =
         source.data() + static_cast<std::size_t>(tap.first) * pc::screen_width;
-    for (const Seam& seam : seams_) {
+    for (const Seam& seam : seams) {
       dest[seam.column] = blend_corner(top, top + pc::screen_width, seam.tap.first,
                                        seam.tap.fine_weight, tap.fine_weight);
     }
   }
+}
+
+bool SharpScaler::scale(std::span<const std::uint32_t> source, UpscaleFactors factors,
+                        std::span<std::uint32_t> out, int width, int height, std::size_t pitch) {
+  if (!prepare(source, factors, out, width, height, pitch)) return false;
+  scale_window(source, out, pitch, {0, 0, width, height});
   return true;
+}
+
+ScreenRect SharpScaler::scale_area(std::span<const std::uint32_t> source, UpscaleFactors factors,
+                                   std::span<std::uint32_t> out, int width, int height,
+                                   std::size_t pitch, const ScreenRect& changed) {
+  // In 64 bits: x + w of any two ints fits.
+  const auto cut = [](int from, int size, int limit) {
+    const long long end = static_cast<long long>(from) + std::max(size, 0);
+    return std::pair{std::clamp(from, 0, limit),
+                     static_cast<int>(std::clamp<long long>(end, 0, limit))};
+  };
+  const auto [x0, x1] = cut(changed.x, changed.w, pc::screen_width);
+  const auto [y0, y1] = cut(changed.y, changed.h, pc::screen_height);
+  if (x0 >= x1 || y0 >= y1) return {};
+  if (!prepare(source, factors, out, width, height, pitch)) return {};
+  const auto [first_column, end_column] = dependent_run(column_taps_, x0, x1);
+  const auto [first_row, end_row] = dependent_run(row_taps_, y0, y1);
+  const ScreenRect window{first_column, first_row, end_column - first_column, end_row - first_row};
+  if (window.w <= 0 || window.h <= 0) return {};
+  scale_window(source, out, pitch, window);
+  return window;
 }
 
 }  // namespace hosts

@@ -28,6 +28,14 @@ class SharpScaler {
   bool scale(std::span<const std::uint32_t> source, UpscaleFactors factors,
              std::span<std::uint32_t> out, int width, int height, std::size_t pitch);
 
+  // As scale, but only the output pixels that depend on the source pixels
+  // of `changed` (frame coordinates, cut to the frame) are written, with
+  // exactly the values scale gives them. Returns that part of the output
+  // (empty when nothing was written or the arguments are refused).
+  ScreenRect scale_area(std::span<const std::uint32_t> source, UpscaleFactors factors,
+                        std::span<std::uint32_t> out, int width, int height, std::size_t pitch,
+                        const ScreenRect& changed);
+
   // Where an output column or row samples the source: pixel first, blended
   // with first + 1 by weight / 256 (weight 0: a plain copy). Where a seam
   // column meets a seam row, the four pixels are mixed at once with the
@@ -44,8 +52,15 @@ class SharpScaler {
     Tap tap;
   };
 
+  // The output sizes and factors scale and scale_area work with, or false.
+  bool prepare(std::span<const std::uint32_t> source, UpscaleFactors& factors,
+               std::span<std::uint32_t> out, int& width, int& height, std::size_t pitch);
   void build_tables(UpscaleFactors factors, int width, int height);
-  const std::uint32_t* scaled_row(std::span<const std::uint32_t> source, int row, int keep);
+  std::span<const Seam> seams_in(int first_column, int end_column) const;
+  void scale_window(std::span<const std::uint32_t> source, std::span<std::uint32_t> out,
+                    std::size_t pitch, const ScreenRect& window);
+  const std::uint32_t* scaled_row(std::span<const std::uint32_t> source, int row, int keep,
+                                  int first_column, int end_column);
 
   // The tables below are for this output size and these factors.
   UpscaleFactors factors_{0, 0};
@@ -53,6 +68,7 @@ class SharpScaler {
   int height_ = 0;
   std::vector<std::uint16_t> column_source_;  // per output column, the nearest source column
   std::vector<Seam> seams_;                   // the output columns that blend two
+  std::vector<Tap> column_taps_;              // per output column
   std::vector<Tap> row_taps_;                 // per output row
   // Two source rows scaled to the output width, and which rows they are.
   std::vector<std::uint32_t> scaled_rows_[2];
