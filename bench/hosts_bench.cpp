@@ -7,10 +7,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "hosts/headless/headless_display.hpp"
 #include "hosts/shared/letterbox.hpp"
 #include "hosts/shared/present.hpp"
 #include "hosts/shared/sharp_scale.hpp"
 #include "hosts/window/sdl_reference.hpp"
+#include "pc/clock.hpp"
+#include "pc/host/display.hpp"
+#include "pc/host/machine.hpp"
+#include "ringdemo/program.hpp"
 
 namespace {
 
@@ -91,5 +96,62 @@ void BM_SharpScale(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(out.size()));
 }
 BENCHMARK(BM_SharpScale)->Args({1280, 960})->Args({1920, 1440});
+
+}  // namespace
+
+namespace {
+
+// Frames of ringdemo as a window shows them: from its start, after the
+// first second.
+const std::vector<pc::FrameBuffer>& ringdemo_frames() {
+  static const std::vector<pc::FrameBuffer> frames = [] {
+    pc::reset_machine();
+    hosts::HeadlessDisplay display;
+    pc::install_display(&display);
+    pc::set_fixed_clock(0);
+    std::vector<pc::FrameBuffer> kept;
+    const pc::Program& ringdemo = ringdemo::program();
+    if (!ringdemo.start()) {
+      for (int f = 0; f < 70 + 512; ++f) {
+        ringdemo.frame();
+        if (f >= 70) kept.push_back(pc::video_memory());
+      }
+    }
+    pc::install_display(nullptr);
+    return kept;
+  }();
+  return frames;
+}
+
+// A window picture kept up to date frame after frame, as the window host
+// does: only what changed is converted and scaled. Frames of ringdemo in
+// order; the step from the last frame back to the first is skipped.
+void BM_ScaledPictureRingdemo(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0));
+  const int h = static_cast<int>(state.range(1));
+  const auto& frames = ringdemo_frames();
+  const pc::DacPalette dac = ramp_palette();
+  std::vector<std::uint32_t> out(static_cast<std::size_t>(w) * h);
+  const hosts::UpscaleFactors factors = hosts::upscale_factors({0, 0, w, h}, 0);
+  hosts::ScaledPicture picture;
+  std::size_t next = 0;
+  std::int64_t changed = 0;
+  for (auto _ : state) {
+    if (next == frames.size()) {
+      state.PauseTiming();
+      next = 0;
+      picture.update(frames[next++], dac, out, w, h, static_cast<std::size_t>(w), factors, false);
+      state.ResumeTiming();
+    }
+    for (const hosts::ScreenRect& r : picture.update(frames[next++], dac, out, w, h,
+                                                     static_cast<std::size_t>(w), factors, false)) {
+      changed += static_cast<std::int64_t>(r.w) * r.h;
+    }
+    benchmark::ClobberMemory();
+  }
+  state.counters["changed"] = benchmark::Counter(
+      static_cast<double>(changed) / static_cast<double>(state.iterations()) / (w * h) * 100);
+}
+BENCHMARK(BM_ScaledPictureRingdemo)->Args({1280, 960});
 
 }  // namespace

@@ -146,7 +146,7 @@ void fill_bars(SDL_Surface& surface, const ScreenRect& picture) {
 }  // namespace
 
 SdlDisplay::SdlDisplay(std::string title, const WindowOptions& options)
-    : title_(std::move(title)), options_(options), pixels_(pc::frame_buffer_size) {}
+    : title_(std::move(title)), options_(options) {}
 
 SdlDisplay::~SdlDisplay() { close(); }
 
@@ -262,6 +262,9 @@ bool SdlDisplay::create_frame_texture() {
                         pc::screen_width, pc::screen_height);
   if (frame_texture_ == nullptr) return false;
   SDL_SetTextureScaleMode(frame_texture_, SDL_ScaleModeNearest);
+  // A new texture holds none of the frame yet.
+  argb_.invalidate();
+  repaint_ = true;
   return true;
 }
 
@@ -280,6 +283,8 @@ void SdlDisplay::close() {
   window_ = nullptr;
   on_window_surface_ = false;
   surface_w_ = surface_h_ = 0;
+  shown_surface_ = nullptr;
+  repaint_ = true;
   if (had_video) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
@@ -301,6 +306,7 @@ void SdlDisplay::render_targets_reset() {
   // in case the texture itself went with the targets.
   if (upscaled_ != nullptr) SDL_DestroyTexture(upscaled_);
   upscaled_ = nullptr;
+  repaint_ = true;
 }
 
 void SdlDisplay::render_device_reset() {
@@ -311,7 +317,10 @@ void SdlDisplay::render_device_reset() {
 
 void SdlDisplay::window_resized() {
   if (on_window_surface_) window_surface();
+  repaint_ = true;
 }
+
+void SdlDisplay::window_exposed() { repaint_ = true; }
 
 // The pixels frames are drawn into: the renderer's output, or the window
 // surface.
@@ -356,50 +365,103 @@ void SdlDisplay::ensure_upscaled(UpscaleFactors factors) {
 
 void SdlDisplay::present(const pc::FrameBuffer& frame, const pc::DacPalette& dac) {
   if (window_ == nullptr) return;
-  frame_to_argb(frame, dac, pixels_);
   if (on_window_surface_) {
-    present_to_surface();
+    present_to_surface(frame, dac);
   } else {
-    present_with_renderer();
+    present_with_renderer(frame, dac);
   }
 }
 
-void SdlDisplay::present_to_surface() {
+// Only the parts of the picture that changed are scaled and handed to the
+// window; the bars, and the whole picture, when the surface is new.
+void SdlDisplay::present_to_surface(const pc::FrameBuffer& frame, const pc::DacPalette& dac) {
   SDL_Surface* surface = window_surface();
   if (surface == nullptr) return;
   const ScreenRect dest = letterbox(surface->w, surface->h, options_.square_pixels);
   if (dest.w <= 0 || dest.h <= 0) return;
-  fill_bars(*surface, dest);
+  const bool whole = repaint_ || surface != shown_surface_;
+  if (whole) fill_bars(*surface, dest);
   const UpscaleFactors factors = upscale_factors(dest, 0);
   const auto dest_w = static_cast<std::size_t>(dest.w);
+  const std::vector<ScreenRect>* changed = nullptr;
   if (scaler_writes_directly(*surface)) {
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
     const auto pitch = static_cast<std::size_t>(surface->pitch) / sizeof(std::uint32_t);
     const std::size_t size = pitch * static_cast<std::size_t>(surface->h);
     const std::size_t first = static_cast<std::size_t>(dest.y) * pitch + dest.x;
     const std::span<std::uint32_t> all(static_cast<std::uint32_t*>(surface->pixels), size);
-    if (first < size) scaler_.scale(pixels_, factors, all.subspan(first), dest.w, dest.h, pitch);
+    if (first < size) {
+      changed =
+          &picture_.update(frame, dac, all.subspan(first), dest.w, dest.h, pitch, factors, whole);
+    }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   } else {
     // Scaled as 32-bit pixels, then converted by SDL's blit into the
     // surface's format; taken as having no alpha, so it is copied, not mixed.
     staging_.resize(dest_w * static_cast<std::size_t>(dest.h));
-    scaler_.scale(pixels_, factors, staging_, dest.w, dest.h, dest_w);
-    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(
-        staging_.data(), dest.w, dest.h, 32, dest.w * static_cast<int>(sizeof(std::uint32_t)),
-        SDL_PIXELFORMAT_XRGB8888);
-    if (picture == nullptr) return;
-    SDL_Rect rect{dest.x, dest.y, dest.w, dest.h};
-    SDL_BlitSurface(picture, nullptr, surface, &rect);
-    SDL_FreeSurface(picture);
+    changed = &picture_.update(frame, dac, staging_, dest.w, dest.h, dest_w, factors, whole);
+    blit_staging(*surface, dest, *changed);
   }
-  SDL_UpdateWindowSurface(window_);
+  shown_surface_ = surface;
+  repaint_ = false;
+  if (whole) {
+    SDL_UpdateWindowSurface(window_);
+  } else if (changed != nullptr && !changed->empty()) {
+    hand_over(dest, *changed);
+  }
 }
 
-void SdlDisplay::present_with_renderer() {
+void SdlDisplay::blit_staging(SDL_Surface& surface, const ScreenRect& dest,
+                              const std::vector<ScreenRect>& changed) {
+  if (changed.empty()) return;
+  SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(
+      staging_.data(), dest.w, dest.h, 32, dest.w * static_cast<int>(sizeof(std::uint32_t)),
+      SDL_PIXELFORMAT_XRGB8888);
+  if (picture == nullptr) return;
+  for (const ScreenRect& r : changed) {
+    SDL_Rect from{r.x, r.y, r.w, r.h};
+    SDL_Rect to{dest.x + r.x, dest.y + r.y, r.w, r.h};
+    SDL_BlitSurface(picture, &from, &surface, &to);
+  }
+  SDL_FreeSurface(picture);
+}
+
+// The changed rectangles to the window; past about a hundred, one rectangle
+// around them all costs the server less than many small ones.
+void SdlDisplay::hand_over(const ScreenRect& dest, const std::vector<ScreenRect>& changed) {
+  constexpr std::size_t max_rects = 96;
+  update_rects_.clear();
+  if (changed.size() > max_rects) {
+    int x0 = dest.w, y0 = dest.h, x1 = 0, y1 = 0;
+    for (const ScreenRect& r : changed) {
+      x0 = std::min(x0, r.x);
+      y0 = std::min(y0, r.y);
+      x1 = std::max(x1, r.x + r.w);
+      y1 = std::max(y1, r.y + r.h);
+    }
+    update_rects_.push_back({dest.x + x0, dest.y + y0, x1 - x0, y1 - y0});
+  } else {
+    for (const ScreenRect& r : changed) {
+      update_rects_.push_back({dest.x + r.x, dest.y + r.y, r.w, r.h});
+    }
+  }
+  SDL_UpdateWindowSurfaceRects(window_, update_rects_.data(),
+                               static_cast<int>(update_rects_.size()));
+}
+
+// The changed parts of the frame to its texture; a frame with no change is
+// not drawn again at all, as the window still shows it.
+void SdlDisplay::present_with_renderer(const pc::FrameBuffer& frame, const pc::DacPalette& dac) {
   if (renderer_ == nullptr || frame_texture_ == nullptr) return;
-  SDL_UpdateTexture(frame_texture_, nullptr, pixels_.data(),
-                    pc::screen_width * static_cast<int>(sizeof(std::uint32_t)));
+  const std::vector<ScreenRect>& changed = argb_.update(frame, dac);
+  if (changed.empty() && !repaint_) return;
+  repaint_ = false;
+  constexpr int row_bytes = pc::screen_width * static_cast<int>(sizeof(std::uint32_t));
+  for (const ScreenRect& r : changed) {
+    const SDL_Rect rect{r.x, r.y, r.w, r.h};
+    const std::size_t first = static_cast<std::size_t>(r.y) * pc::screen_width + r.x;
+    SDL_UpdateTexture(frame_texture_, &rect, argb_.pixels().data() + first, row_bytes);
+  }
 
   int out_w = 0, out_h = 0;
   const ScreenRect dest =

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "hosts/shared/letterbox.hpp"
-#include "hosts/shared/sharp_scale.hpp"
+#include "hosts/shared/present.hpp"
 #include "hosts/window/window.hpp"
 #include "pc/host/display.hpp"
 
@@ -19,6 +19,7 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Surface;
+struct SDL_Rect;
 
 namespace hosts {
 
@@ -37,7 +38,8 @@ class SdlDisplay final : public pc::Display {
   const std::string& last_failure() const { return failure_; }
   // Destroys the window and stops SDL's video.
   void close() override;
-  // Through the colour table, the integer upscale and the linear fit.
+  // Through the colour table, the integer upscale and the linear fit; only
+  // what changed since the last present is converted, scaled and shown.
   void present(const pc::FrameBuffer& frame, const pc::DacPalette& dac) override;
 
   bool is_open() const { return window_ != nullptr; }
@@ -46,8 +48,12 @@ class SdlDisplay final : public pc::Display {
   // The render targets, or every texture, were lost with the device.
   void render_targets_reset();
   void render_device_reset();
-  // The window's size changed: its surface is made afresh.
+  // The window's size changed: its surface is made afresh, and the next
+  // present shows everything.
   void window_resized();
+  // The window lost its picture (it was uncovered): the next present shows
+  // everything.
+  void window_exposed();
   // Where the desktop's pointer is in the window's coordinates, asked of
   // the desktop; x and y are left alone when it cannot say.
   void pointer_in_window(int& x, int& y) const;
@@ -66,8 +72,11 @@ class SdlDisplay final : public pc::Display {
   void ensure_upscaled(UpscaleFactors factors);
   void destroy_textures();
   bool output_size(int& w, int& h) const;
-  void present_with_renderer();
-  void present_to_surface();
+  void present_with_renderer(const pc::FrameBuffer& frame, const pc::DacPalette& dac);
+  void present_to_surface(const pc::FrameBuffer& frame, const pc::DacPalette& dac);
+  void blit_staging(SDL_Surface& surface, const ScreenRect& dest,
+                    const std::vector<ScreenRect>& changed);
+  void hand_over(const ScreenRect& dest, const std::vector<ScreenRect>& changed);
 
   std::string title_;
   std::string failure_;
@@ -79,14 +88,19 @@ class SdlDisplay final : public pc::Display {
   UpscaleFactors factors_{};
   int max_texture_size_ = 0;
   bool targets_supported_ = false;
-  std::vector<std::uint32_t> pixels_;  // the frame through the colour table
+  ArgbFrame argb_;       // the frame through the colour table, for the texture
+  bool repaint_ = true;  // the next present shows everything
   // Without a renderer: the window surface's size in pixels when last got,
-  // the scaler, and the scaled picture for surfaces of other formats.
+  // the surface last presented to, the scaled picture kept up to date in it
+  // (or, for surfaces of other formats, in staging_), and the rectangles
+  // handed to the window.
   bool on_window_surface_ = false;
   int surface_w_ = 0;
   int surface_h_ = 0;
-  SharpScaler scaler_;
+  const SDL_Surface* shown_surface_ = nullptr;
+  ScaledPicture picture_;
   std::vector<std::uint32_t> staging_;
+  std::vector<SDL_Rect> update_rects_;
 };
 
 }  // namespace hosts

@@ -135,6 +135,9 @@ class WindowHost final : public pc::FrameHost {
       case SDL_WINDOWEVENT_MOVED:
         pointer_stale_ = true;
         break;
+      case SDL_WINDOWEVENT_EXPOSED:
+        display_.window_exposed();
+        break;
       case SDL_WINDOWEVENT_FOCUS_GAINED:
       case SDL_WINDOWEVENT_FOCUS_LOST:
         focused_ = window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
