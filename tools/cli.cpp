@@ -17,6 +17,8 @@
 
 #include "hosts/headless/headless.hpp"
 #include "hosts/shared/interrupt.hpp"
+#include "hosts/terminal/terminal.hpp"
+#include "hosts/terminal/terminal_session.hpp"
 #include "hosts/window/window.hpp"
 #include "tools/arguments.hpp"
 #include "tools/image_scale.hpp"
@@ -102,6 +104,8 @@ struct Arguments {
   bool fullscreen = false;
   bool square_pixels = false;
   bool report_startup = false;
+  std::string terminal;  // empty: a window; "auto", "symbols", "sixels" or "kitty"
+  bool report_terminal = false;
 };
 
 void add_program_argument(CLI::App& command, Arguments& args) {
@@ -364,6 +368,19 @@ int record(const Arguments& args, std::ostream& err, bool err_is_terminal) {
   return result.status;
 }
 
+int run_in_terminal(const Arguments& args, std::ostream& err) {
+  if (const auto reason = hosts::terminal_unavailable()) {
+    err << "mode13: --terminal needs a terminal, and " << *reason << '\n';
+    return exit_failure;
+  }
+  hosts::TerminalOptions options;
+  options.pixels = hosts::terminal_pixels_from_name(args.terminal);
+  options.frames_per_second = *parse_fps(args.fps).value;
+  options.clock = clock_of(args);
+  options.report = args.report_terminal;
+  return hosts::run_in_terminal(program_of(args), options);
+}
+
 // After the program's own words (such as "VGA Required!"), the tool says
 // why no window could be opened.
 int run_windowed(const Arguments& args, std::ostream& err, Invocation invocation) {
@@ -473,6 +490,15 @@ int tool_main(ProgramList programs, int argc, const char* const* argv, std::ostr
   run->add_flag("--square-pixels", args.square_pixels,
                 "Show 320 x 200 as 8:5 instead of the monitor's 4:3");
   add_clock_option(*run, args);
+  run->add_flag("--terminal{auto}", args.terminal,
+                "Run in this terminal instead of a window (over SSH too): symbols in the "
+                "terminal's colours, or sixel or kitty graphics where it is known to have them; "
+                "=symbols, =sixels or =kitty picks one")
+      ->type_name("")
+      ->check(CLI::IsMember({"auto", "symbols", "sixels", "kitty"}));
+  run->add_flag("--report-terminal", args.report_terminal,
+                "With --terminal: say on stderr at the end how many frames were painted, with "
+                "the bytes and CPU time each took");
 
   // help [COMMAND] is answered before parsing: COMMAND names a subcommand,
   // which the parser would otherwise start.
@@ -509,7 +535,9 @@ int tool_main(ProgramList programs, int argc, const char* const* argv, std::ostr
   if (list->parsed()) return written_out(out, err, list_programs(programs, out));
   if (shot->parsed()) return take_shot(args, err);
   if (record_command->parsed()) return record(args, err, err_is_terminal);
-  if (run->parsed()) return run_windowed(args, err, invocation);
+  if (run->parsed()) {
+    return args.terminal.empty() ? run_windowed(args, err, invocation) : run_in_terminal(args, err);
+  }
   err << app.help();
   return exit_usage_error;
 }

@@ -23,7 +23,7 @@ _mode13() {
   case $command in
     shot) options="--frames --out -o --clock --key --scale --aspect" ;;
     record) options="--frames --out -o --clock --key --every --scale --aspect" ;;
-    run) options="--fps --fullscreen --square-pixels --clock --report-startup" ;;
+    run) options="--fps --fullscreen --square-pixels --clock --report-startup --terminal --report-terminal" ;;
     help) COMPREPLY=($(compgen -W "$commands" -- "$cur")); return ;;
     *) return ;;
   esac

@@ -1,0 +1,30 @@
+// Running a program in the terminal it was started from (over SSH too):
+// the picture drawn with libchafa, keys and the mouse read from the
+// terminal, and the terminal given back as it was on every way out.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "hosts/terminal/terminal_picture.hpp"
+#include "pc/program.hpp"
+
+namespace hosts {
+
+struct TerminalOptions {
+  std::optional<TerminalPixels> pixels;  // nullopt: what the terminal is known to show
+  int frames_per_second = 70;            // taken within 1..1000
+  std::optional<std::int64_t> clock;     // a fixed clock (UTC seconds); nullopt: the host clock
+  bool report = false;  // say on stderr at the end how many frames were painted, and their cost
+};
+
+// Resets the machine and runs the program with the terminal as its display.
+// The program runs at its own pace; the picture is painted beside it as
+// fast as the terminal takes it, frames skipped rather than queued. What the
+// program writes to standard error while it shows its picture comes after
+// the terminal is given back. Check terminal_unavailable() first: without a
+// terminal the program finds no display.
+int run_in_terminal(const pc::Program& program, const TerminalOptions& options = {});
+
+}  // namespace hosts
