@@ -34,10 +34,10 @@ volatile std::sig_atomic_t resized = 0;
 // A crash ends the process as it would have; the terminal is given back first.
 constexpr std::array crash_signals{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGTRAP};
 std::array<struct sigaction, crash_signals.size()> previous_crash{};
-struct sigaction previous_hangup {};
 struct sigaction previous_resize {};
 
 // Only calls that are safe in a signal handler: write, poll, tcsetattr.
+// Also run when a signal ends the process at once (shared/interrupt.hpp).
 void restore_terminal_now() {
   if (!restore_state.active.exchange(false)) return;
   const char* at = restore_state.restore;
@@ -68,9 +68,6 @@ extern "C" void on_crash(int signal) {
   ::raise(signal);
 }
 
-// A terminal that hangs up ends the program as Ctrl+C does.
-extern "C" void on_hangup(int) { request_interrupt(); }
-
 extern "C" void on_resize(int) { resized = 1; }
 
 void install(int signal, void (*handler)(int), struct sigaction& previous) {
@@ -85,7 +82,6 @@ void install_handlers() {
   for (std::size_t i = 0; i < crash_signals.size(); ++i) {
     install(crash_signals[i], on_crash, previous_crash[i]);
   }
-  install(SIGHUP, on_hangup, previous_hangup);
   install(SIGWINCH, on_resize, previous_resize);
 }
 
@@ -93,7 +89,6 @@ void remove_handlers() {
   for (std::size_t i = 0; i < crash_signals.size(); ++i) {
     ::sigaction(crash_signals[i], &previous_crash[i], nullptr);
   }
-  ::sigaction(SIGHUP, &previous_hangup, nullptr);
   ::sigaction(SIGWINCH, &previous_resize, nullptr);
 }
 
@@ -143,6 +138,8 @@ bool TerminalSession::enter(std::string_view start, std::string_view restore) {
   restore_state.restore_length = std::min(restore.size(), sizeof restore_state.restore);
   std::memcpy(restore_state.restore, restore.data(), restore_state.restore_length);
   resized = 0;
+  static const bool hooked = (add_forced_end_hook(restore_terminal_now), true);
+  (void)hooked;
   install_handlers();
   restore_state.active = true;
   const termios raw = raw_mode(saved);

@@ -1,6 +1,6 @@
 // The terminal a program runs in: taken into raw mode and the full-screen
 // picture, and given back as it was found on every way out, a crash signal
-// included. Output goes through a descriptor of its own that never blocks,
+// and a forced end (shared/interrupt.hpp) included. Output goes through a descriptor of its own that never blocks,
 // so a slow link holds up nothing but the picture.
 #pragma once
 
