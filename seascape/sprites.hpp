@@ -96,9 +96,10 @@ inline constexpr PixelRows<27> submarine_rows{
 };
 
 // Fish heading left; the colour comes from the variant. '.' transparent,
-// shades 3..14 ('a' = 10, 'c' = 12, 'd' = 13, 'e' = 14 the eye).
+// shades 3..14 ('a' = 10, 'c' = 12, 'd' = 13, 'e' = 14 the eye), lit from
+// above: the back brightest, darker rows down to the belly fin.
 inline constexpr PixelRows<9> fish_rows{
-    "......cc........", ".....cccc.......", "...aaaaaaaa...54",
+    "......cc........", ".....cccc.......", "...dddddddd...54",
     ".a3eaaaaaaaa.654", "388888888888866.", ".77777777777.654",
     "...55555555...54", "......33........", "................",
 };

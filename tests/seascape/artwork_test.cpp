@@ -119,10 +119,10 @@ TEST_F(Artwork, PartsSitWhereTheSceneExpectsThem) {
     }
   }
   EXPECT_GT(letter_pixels, 50);
-  // Fish: shades only from its set, the eye at column 3 of row 3, the back
-  // fin on top, the tail at the right end.
+  // Fish: every shade of its set and no other, the eye at column 3 of row 3,
+  // the back fin on top, the tail at the right end.
   const std::set<int> fish_shades{0, 3, 4, 5, 6, 7, 8, 10, 12, 13, 14};
-  EXPECT_TRUE(std::ranges::includes(fish_shades, colors_of(fish_image)));
+  EXPECT_EQ(colors_of(fish_image), fish_shades);
   EXPECT_EQ(at(fish_image, fish_width, 3, 3), 14);
   for (int c = 0; c < fish_width; ++c) {
     const std::uint8_t top = at(fish_image, fish_width, 0, c);
