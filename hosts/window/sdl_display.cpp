@@ -3,6 +3,7 @@
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 #include <SDL_opengl.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -122,6 +123,34 @@ bool renders_on_cpu(SDL_Renderer* renderer, SDL_Window* window) {
   return false;
 }
 
+// Whether SDL's renderer may have a GPU to draw with, judged without making
+// one (an OpenGL renderer takes a tenth of a second to start and leaves its
+// rasteriser's threads behind). An X server with a GPU lets its clients
+// render directly (DRI2, DRI3, or NVIDIA's GLX); one without (Xvfb, most
+// remote desktops) offers OpenGL through a software rasteriser only. Xlib
+// is loaded as SDL loads it, so the host needs no link to it. Elsewhere,
+// and when it cannot be told, the renderer is made and asked.
+bool gpu_possible(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+    return true;
+  }
+  void* xlib = SDL_LoadObject("libX11.so.6");
+  if (xlib == nullptr) return true;
+  using QueryExtension = int (*)(Display*, const char*, int*, int*, int*);
+  const auto query = reinterpret_cast<QueryExtension>(SDL_LoadFunction(xlib, "XQueryExtension"));
+  bool possible = query == nullptr;
+  for (const char* extension : {"DRI3", "DRI2", "NV-GLX"}) {
+    int opcode = 0, event = 0, error = 0;
+    if (!possible && query(info.info.x11.display, extension, &opcode, &event, &error) != 0) {
+      possible = true;
+    }
+  }
+  SDL_UnloadObject(xlib);
+  return possible;
+}
+
 // The window surface's own pixel layouts that the scaler writes directly.
 bool scaler_writes_directly(const SDL_Surface& surface) {
   const Uint32 format = surface.format->format;
@@ -198,11 +227,13 @@ bool SdlDisplay::create_window() {
 }
 
 // SDL's renderer where it has a GPU to draw with, the window surface where
-// it would draw on the CPU; either one when the other cannot be had.
+// it would draw on the CPU (told from the X server where it can be, so no
+// renderer is made only to be thrown away); either one when the other
+// cannot be had.
 bool SdlDisplay::choose_presenting() {
   const PresentAsked asked = present_asked();
   std::string renderer_failure;
-  if (asked != PresentAsked::cpu) {
+  if (asked == PresentAsked::gpu || (asked == PresentAsked::automatic && gpu_possible(window_))) {
     if (create_renderer()) {
       if (asked == PresentAsked::gpu || !renders_on_cpu(renderer_, window_)) return true;
       destroy_renderer();

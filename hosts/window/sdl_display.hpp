@@ -2,8 +2,9 @@
 // mode 13h, closed when it gives the start-up display back. Frames go
 // through SDL's renderer on a GPU; where the renderer would draw on the CPU
 // anyway (no GPU: SDL's software renderer, or OpenGL by a software
-// rasteriser) they are scaled here and shown through the window surface,
-// which costs a fraction of the CPU. MODE13_PRESENT=gpu or cpu forces one.
+// rasteriser; on X11 told from the server before any renderer is made)
+// they are scaled here and shown through the window surface, which costs a
+// fraction of the CPU. MODE13_PRESENT=gpu or cpu forces one.
 #pragma once
 
 #include <cstdint>

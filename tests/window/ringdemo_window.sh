@@ -38,6 +38,13 @@ if [ "$lit" != skip ]; then
   python3 -c "import sys; sys.exit(0 if float('$lit') > 0.5 else 1)" ||
     fail "the window is mostly black (lit fraction $lit)"
 fi
+# Xvfb has no GPU: the picture goes through the window surface, and no
+# OpenGL renderer was started (its software rasteriser's threads would stay).
+program="$(cat "/proc/$demo/task/$demo/children" 2>/dev/null | awk '{ print $1 }')"
+if [ -n "$program" ]; then
+  threads="$(ls "/proc/$program/task" | wc -l)"
+  [ "$threads" -eq 1 ] || fail "ringdemo runs $threads threads in a window on Xvfb"
+fi
 wmctrl -c ringdemo || fail "wmctrl could not close the window"
 wait "$demo"
 status=$?
