@@ -1,5 +1,6 @@
 #include "tools/cli.hpp"
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <CLI/CLI.hpp>
 
@@ -70,11 +71,16 @@ std::string plain_message(const CLI::App* failed, const CLI::Error& e) {
 }
 
 // The output's name must say its format, so that a shot is never a PNG named
-// .gif; - (standard output) has no name to check.
+// .gif; - (standard output), a device or a FIFO (/dev/stdout, a pipe) has
+// no name to check.
 CLI::Validator output_name_check(std::vector<std::string> extensions) {
   return CLI::Validator(
       [extensions](std::string& name) -> std::string {
         if (name == "-") return {};
+        struct stat st {};
+        if (::stat(name.c_str(), &st) == 0 && (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode))) {
+          return {};
+        }
         std::string extension = std::filesystem::path(name).extension().string();
         std::transform(extension.begin(), extension.end(), extension.begin(),
                        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -222,13 +228,20 @@ ImageScale scale_of(const Arguments& args) {
   return ImageScale{args.scale.empty() ? 1 : *parse_scale(args.scale).value, args.aspect};
 }
 
+// One line for each kind of key that was not taken, however many there were.
 void warn_about_keys(const hosts::HeadlessRun& result, std::ostream& err) {
-  for (const auto& key : result.dropped_keys) {
-    err << "mode13: key " << key.text << " was dropped: the keyboard buffer was full\n";
-  }
-  for (const auto& key : result.unused_keys) {
-    err << "mode13: key " << key.text << " comes after the last frame and was not typed\n";
-  }
+  const auto warn = [&](const std::vector<hosts::PlannedKey>& keys, const char* one,
+                        const char* many) {
+    if (keys.size() == 1) err << "mode13: key " << keys.front().text << one << '\n';
+    if (keys.size() > 1) {
+      err << "mode13: " << keys.size() << " keys" << many << " (the first: " << keys.front().text
+          << ")\n";
+    }
+  };
+  warn(result.dropped_keys, " was dropped: the keyboard buffer was full",
+       " were dropped: the keyboard buffer was full");
+  warn(result.unused_keys, " comes after the last frame and was not typed",
+       " come after the last frame and were not typed");
 }
 
 // Says why a run gave no file; true when it ran as planned. last_frame is
@@ -276,6 +289,11 @@ int take_shot(const Arguments& args, std::ostream& err) {
   plan.clock = clock_of(args);
   plan.keys = keys_of(args);
 
+  // A target that cannot be written is refused before the run.
+  if (const auto error = output_target_error(args.out)) {
+    err << "mode13: " << *error << '\n';
+    return exit_failure;
+  }
   // Held until the file is in place: a signal after the run still leaves
   // no temporary file behind.
   const hosts::InterruptSignals signals;

@@ -3,7 +3,9 @@
 #include <png.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "tools/output_file.hpp"
@@ -41,9 +43,12 @@ bool write_png(const Capture& capture, std::FILE* file, std::string& error,
   std::vector<std::uint8_t> scaled;
   if (!scale.is_unit()) scaled = scaled_pixels(capture.pixels, scale);
   const std::uint8_t* pixels = scale.is_unit() ? capture.pixels.data() : scaled.data();
+  errno = 0;
   const bool ok = png_image_write_to_stdio(&image, file, /*convert_to_8bit=*/0, pixels,
                                            /*row_stride=*/scale.width(), palette.data()) != 0;
-  if (!ok) error = image.message;
+  // libpng says only "Write Error"; the system's reason says why (a full
+  // disk, a file-size limit, a closed pipe).
+  if (!ok) error = std::ferror(file) && errno != 0 ? std::strerror(errno) : image.message;
   png_image_free(&image);
   return ok;
 }

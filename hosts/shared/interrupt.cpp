@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdint>
 #include <cstring>
+#include <ctime>
 
 #include "pc/host/keyboard.hpp"
 #include "pc/keyboard.hpp"
@@ -15,6 +17,7 @@ namespace {
 constexpr std::array handled_signals{SIGINT, SIGTERM, SIGHUP};
 
 volatile std::sig_atomic_t end_asked_for = 0;  // the first signal's number; 0: none
+constexpr std::int64_t second_signal_gap_ns = 200'000'000;
 
 // The file to remove on a forced end, with a flag saying it is complete.
 char removal_path[PATH_MAX] = {};
@@ -45,10 +48,26 @@ struct sigaction previous_alarm {};
   ::_exit(128 + signal);  // a signal whose default does not end the process
 }
 
-// Only async-signal-safe work in here.
+// When the first signal came, in monotonic nanoseconds.
+volatile std::int64_t first_signal_at = 0;
+
+std::int64_t monotonic_ns() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// Only async-signal-safe work in here. One sender may deliver a signal
+// twice at once (timeout(1) signals the process and its group): a second
+// one counts only when it comes a moment later, as a person sends it.
 extern "C" void note_end_asked_for(int signal) {
-  if (end_asked_for != 0) end_at_once(end_asked_for);
+  const std::int64_t now = monotonic_ns();
+  if (end_asked_for != 0) {
+    if (now - first_signal_at >= second_signal_gap_ns) end_at_once(end_asked_for);
+    return;
+  }
   end_asked_for = signal;
+  first_signal_at = now;
   ::alarm(static_cast<unsigned>(interrupt_deadline.count()));
 }
 

@@ -5,11 +5,11 @@
 // that has not ended after a grace period has its loop stopped by the
 // host, and its finish runs anyway.
 //
-// A second signal while the first is still pending ends the process at
-// once, as does the first when the run has not ended interrupt_deadline
-// after it (a host blocked where it cannot see the flag, such as in a call
-// to a display server that does not answer): the file registered with
-// remove_on_forced_end is removed and the forced-end hooks run first.
+// A second signal while the first is still pending (and at least 200 ms
+// after it) ends the process at once, as does the first when the run has not ended
+// interrupt_deadline after it (a host blocked where it cannot see the flag, such as in a call to a
+// display server that does not answer): the file registered with remove_on_forced_end is removed
+// and the forced-end hooks run first.
 #pragma once
 
 #include <chrono>

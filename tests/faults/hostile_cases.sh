@@ -26,7 +26,8 @@ number=0
 #            empty: standard error must be empty
 #   LEFT     the names left in the folder afterwards (ls -A, one line)
 #   COMMAND  bash, run in the fresh folder
-#   CHECK    bash, run there afterwards; must succeed
+#   CHECK    bash, run there afterwards, with $err naming the standard
+#            error's file; must succeed
 row() {
   local status="$1" stderr="$2" left="$3" command="$4" check="${5:-true}"
   number=$((number + 1))
@@ -44,7 +45,7 @@ row() {
   local found
   found="$(cd "$dir" && ls -A | tr '\n' ' ' | sed 's/ $//')"
   [ "$found" = "$left" ] || why+=("left '$found', not '$left'")
-  (cd "$dir" && bash -c "$check") || why+=("check failed: $check")
+  (cd "$dir" && err="$top/$number.err" bash -c "$check") || why+=("check failed: $check")
   if [ "${#why[@]}" -gt 0 ]; then
     failures=$((failures + 1))
     echo "FAIL $number: $command" >&2
@@ -56,6 +57,7 @@ row() {
 # A GIF that is whole: it ends with the trailer byte, and holds no text.
 whole_gif='[ "$(tail -c 1 r.gif | od -An -tx1 | tr -d " ")" = 3b ] && ! grep -q ringdemo r.gif'
 whole_png='[ "$(tail -c 8 s.png | head -c 4)" = IEND ] && ! grep -q ringdemo s.png'
+credit='^ringdemo: '  # the credit line of a run that ended well
 shot='"$mode13" shot ringdemo --frames 3 --clock 1970-01-01T00:00:00'
 record='"$mode13" record ringdemo --frames 20 --every 1 --clock 1970-01-01T00:00:00'
 
@@ -76,6 +78,46 @@ row 2 "'list' after 'shot'" '' "$shot --out a.png list"
 row 2 "'shot' after 'run'" '' '"$mode13" run seascape shot'
 row 2 "'list' after 'shot'" '' '"$ringdemo" shot --frames 1 --out a.png list'
 row 2 "'-0' is negative" '' '"$mode13" shot ringdemo --frames -0 --out a.png'
+
+# A flood of keys into one frame: one line counts those the buffer dropped.
+flood="$(printf -- '--key 1:a %.0s' $(seq 2000))"
+row 0 'mode13: 1985 keys were dropped: the keyboard buffer was full \(the first: 1:a\)' 's.png' \
+  "$shot $flood --out s.png" '[ "$(grep -c dropped "$err")" -eq 1 ]'
+
+# Special files and links as outputs: a device or FIFO is written, never
+# replaced; a link is followed and kept; what cannot be written is refused
+# before the run, and nothing is left.
+row 1 "cannot write '/dev/full': No space left on device" '' "$shot --out /dev/full" '[ -c /dev/full ]'
+row 0 "$credit" 'got' "$shot --out /dev/stdout | cat >got" '[ "$(tail -c 8 got | head -c 4)" = IEND ]'
+row 0 "$credit" 'got p' "mkfifo p && { cat p >got & $shot --out p; }; wait" \
+  '[ -p p ] && [ "$(tail -c 8 got | head -c 4)" = IEND ]'
+row 1 "cannot write 'p': no program reads from it" 'p' "mkfifo p && $shot --out p" '[ -p p ]'
+row 0 "$credit" 'real s.png' "mkdir real && ln -s real/s.png s.png && $shot --out s.png" \
+  "[ -L s.png ] && cd real && $whole_png"
+row 1 "cannot write 's.png': it is read-only" 's.png' "echo kept >s.png && chmod 444 s.png && $shot --out s.png" \
+  '[ "$(cat s.png)" = kept ]'
+row 1 "cannot write 'd.gif': it is a folder" 'd.gif' \
+  'mkdir d.gif && timeout 5 "$mode13" record ringdemo --frames 10000000 --out d.gif'
+row 1 "cannot write 'no/r.gif': No such file or directory" '' \
+  'timeout 5 "$mode13" record ringdemo --frames 10000000 --out no/r.gif'
+row 1 "cannot write 'no/s.png': No such file or directory" '' \
+  'timeout 5 "$mode13" shot ringdemo --frames 10000000 --out no/s.png'
+long_name="$(printf 'n%.0s' $(seq 246)).png"
+row 0 "$credit" "$long_name" "$shot --out $long_name"
+if [ "$(id -u)" -eq 0 ]; then
+  row 0 "$credit" 'null' "mknod null c 1 3 && $shot --out null" '[ -c null ]'
+fi
+
+# A disk that fills: a file-size limit, and a small file system of its own
+# where a private mount namespace can be had. The reason is the system's;
+# nothing is left.
+row 1 "cannot write 's.png': File too large" '' "ulimit -f 1; $shot --scale 8 --out s.png"
+row 1 "cannot write 'r.gif': File too large" '' "ulimit -f 64; $record --scale 4 --out r.gif"
+if unshare -m true 2>/dev/null; then
+  row 1 "cannot write 'r.gif': No space left on device" '' \
+    "unshare -m bash -c 'mount -t tmpfs -o size=64k none . && cd \"\$PWD\" &&
+       { $record --scale 4 --out r.gif; status=\$?; [ -z \"\$(ls -A)\" ] || exit 98; exit \$status; }'"
+fi
 
 # Signals in a long recording: the program is ended with Esc and no file is
 # left, not even a temporary one. Job control (set -m) keeps SIGINT from

@@ -20,8 +20,9 @@ namespace {
 struct Script {
   long raise_in_frame = 0;  // 0: never
   int signal = SIGTERM;
-  bool raise_twice = false;
-  bool hangs = false;  // stops in the frame it raises in, seeing no more frames
+  bool raise_twice = false;  // again at once
+  bool raise_later = false;  // again 0.3 s later
+  bool hangs = false;        // stops in the frame it raises in, seeing no more frames
   bool ignores_keys = false;
   int fill_buffer_in_frame = 0;  // fills the buffer there after its read
 };
@@ -39,7 +40,11 @@ bool frame() {
   ++frames_run;
   if (frames_run == script.raise_in_frame) {
     std::raise(script.signal);
-    if (script.raise_twice) std::raise(script.signal);
+    if (script.raise_twice) std::raise(script.signal);  // as one sender's double delivery
+    if (script.raise_later) {
+      ::usleep(300'000);  // as a person sends a second one
+      std::raise(script.signal);
+    }
     while (script.hangs) ::pause();
   }
   const std::uint16_t key = pc::read_key();
@@ -110,6 +115,12 @@ TEST_F(Interrupt, ANewRunStartsWithNoEndAskedFor) {
   EXPECT_EQ(frames_run, 21);
 }
 
+TEST_F(Interrupt, ASignalDeliveredTwiceAtOnceCountsAsOne) {
+  script = {.raise_in_frame = 5, .signal = SIGTERM, .raise_twice = true};
+  EXPECT_EQ(hosts::run_headless(stand_in).status, 7);
+  EXPECT_EQ(frames_run, 6);
+}
+
 TEST_F(Interrupt, ASignalIgnoredBeforeTheRunStaysIgnored) {
   std::signal(SIGINT, SIG_IGN);
   script = {.raise_in_frame = 5, .signal = SIGINT};
@@ -175,7 +186,7 @@ class ForcedEnd : public Interrupt {
 };
 
 TEST_F(ForcedEnd, ASecondSignalEndsTheProcessAtOnce) {
-  script = {.raise_in_frame = 3, .signal = SIGINT, .raise_twice = true, .hangs = true};
+  script = {.raise_in_frame = 3, .signal = SIGINT, .raise_later = true, .hangs = true};
   expect_ended_by(SIGINT);
 }
 
