@@ -36,9 +36,10 @@ using namespace std::chrono_literals;
 // on a link that does not keep up, before they are given up.
 constexpr auto closing_wait = 1000ms;
 
-double thread_cpu_seconds() {
+// The whole process's: chafa paints with worker threads of its own.
+double process_cpu_seconds() {
   timespec t{};
-  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
@@ -56,7 +57,7 @@ struct PaintCounts {
   long frames_shown = 0;  // frames the program showed
   long frames_painted = 0;
   std::uint64_t bytes = 0;
-  double cpu_seconds = 0;  // the painter's thread
+  double cpu_seconds = 0;  // the whole process's while the picture was up
 };
 
 // The terminal as the machine's display. The program's thread hands each
@@ -126,7 +127,7 @@ class TerminalDisplay final : public pc::Display {
     bool placed = false;
     bool have_frame = false;
     std::string bytes;
-    const double cpu_start = thread_cpu_seconds();
+    const double cpu_start = process_cpu_seconds();
     for (;;) {
       bool fresh = false;
       {
@@ -173,7 +174,7 @@ class TerminalDisplay final : public pc::Display {
       output.send(100ms);
     }
     std::lock_guard lock(mutex_);
-    counts_.cpu_seconds += thread_cpu_seconds() - cpu_start;
+    counts_.cpu_seconds += process_cpu_seconds() - cpu_start;
   }
 
   void place() {
@@ -310,8 +311,8 @@ int run_in_terminal(const pc::Program& program, const TerminalOptions& options) 
     const PaintCounts c = display.counts();
     const double painted = c.frames_painted > 0 ? static_cast<double>(c.frames_painted) : 1.0;
     std::fprintf(stderr,
-                 "mode13: %ld frames shown, %ld painted; %.0f bytes and %.2f ms of CPU per "
-                 "painted frame\n",
+                 "mode13: %ld frames shown, %ld painted; %.0f bytes and %.2f ms of CPU (the "
+                 "program's and the painting's) per painted frame\n",
                  c.frames_shown, c.frames_painted, static_cast<double>(c.bytes) / painted,
                  c.cpu_seconds * 1000.0 / painted);
   }

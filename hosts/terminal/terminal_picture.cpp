@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <thread>
 #include <vector>
 
 #include "pc/video.hpp"
@@ -19,6 +20,10 @@ constexpr std::string_view mouse_reports_on = "\x1b[?1003h\x1b[?1006h";
 constexpr std::string_view mouse_reports_off = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
 // Deletes every kitty image with its data, so that images do not pile up.
 constexpr std::string_view kitty_delete_images = "\x1b_Ga=d,d=A\x1b\\";
+
+// How hard chafa looks for the best symbol of a cell (0..1). With half
+// blocks alone there is little to choose from.
+constexpr float work_factor = 0.1f;
 
 // Cells of an unknown size, in chafa's units, for pixel graphics.
 constexpr int default_cell_width = 10;
@@ -281,6 +286,8 @@ struct TerminalPicture::State {
 
 TerminalPicture::TerminalPicture(const TerminalGraphics& graphics, const char* const* environment)
     : state_(std::make_unique<State>()) {
+  // A few of chafa's workers: more give a picture this small nothing.
+  chafa_set_n_threads(static_cast<gint>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)));
   state_->graphics = graphics;
   state_->info = detect_term_info(environment);
 }
@@ -302,6 +309,7 @@ void TerminalPicture::place(const ScreenRect& cells, int columns, int cell_width
   chafa_canvas_config_set_geometry(config, cells.w, cells.h);
   chafa_canvas_config_set_canvas_mode(config, canvas_mode(s.graphics.colours));
   chafa_canvas_config_set_pixel_mode(config, pixel_mode(s.graphics.pixels));
+  chafa_canvas_config_set_work_factor(config, work_factor);
   if (s.graphics.pixels != TerminalPixels::symbols) {
     const bool known = cell_width > 0 && cell_height > 0;
     chafa_canvas_config_set_cell_geometry(config, known ? cell_width : default_cell_width,
