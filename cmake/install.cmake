@@ -1,11 +1,12 @@
 # What `cmake --install` puts in place, and the package other projects find
 # with find_package(mode13 CONFIG REQUIRED): the programs, the tool, the
-# libraries as mode13::pc, mode13::hosts, mode13::window, mode13::terminal, mode13::raster and
+# libraries as mode13::pc, mode13::hosts, mode13::window, mode13::terminal,
+# mode13::screensaver, mode13::raster and
 # mode13::tool, their headers, a pkg-config file and a Debian package.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
-set(mode13_libraries pc hosts window terminal raster cli)
+set(mode13_libraries pc hosts window terminal screensaver raster cli)
 foreach(name ${mode13_libraries})
   set(export_name ${name})
   if(name STREQUAL "cli")
@@ -27,7 +28,15 @@ endforeach()
 install(FILES tools/completion/mode13.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
         RENAME mode13)
 
-install(TARGETS mode13_pc mode13_hosts mode13_window mode13_terminal mode13_raster mode13_cli
+# The screensaver daemon's entries for its hacks: it reads them from
+# /usr/share/xscreensaver/config, which this is under the prefix /usr (as
+# the Debian package has it).
+set(MODE13_SCREENSAVER_CONFIG_DIR ${CMAKE_INSTALL_DATADIR}/xscreensaver/config
+    CACHE PATH "Where the screensaver daemon's hack entries are installed")
+install(FILES hosts/screensaver/config/seascape.xml hosts/screensaver/config/ringdemo.xml
+        DESTINATION ${MODE13_SCREENSAVER_CONFIG_DIR} COMPONENT programs)
+
+install(TARGETS mode13_pc mode13_hosts mode13_window mode13_terminal mode13_screensaver mode13_raster mode13_cli
         EXPORT mode13Targets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
 
@@ -76,7 +85,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PROGRAMS_PACKAGE_NAME mode13)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libmode13-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
-set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libsdl2-dev, libpng-dev, libgif-dev, libavformat-dev, libavcodec-dev, libswscale-dev, libavutil-dev, libchafa-dev, pkg-config, g++, cmake")
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libsdl2-dev, libpng-dev, libgif-dev, libx11-dev, libavformat-dev, libavcodec-dev, libswscale-dev, libavutil-dev, libchafa-dev, pkg-config, g++, cmake")
 set(CPACK_COMPONENT_PROGRAMS_DESCRIPTION "ringdemo, seascape, rastertour and the mode13 tool")
 set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION "the raster library and the hosts, to build programs of your own")
 include(CPack)

@@ -11,10 +11,10 @@ run_only=false
 
 # What building the programs and the tool needs.
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgif-dev libcli11-dev
-          libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libchafa-dev)
+          libx11-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libchafa-dev)
 # What the tests and benchmarks need besides.
 test_packages=(googletest libgtest-dev libgmock-dev libbenchmark-dev
-               xvfb xdotool openbox wmctrl x11-utils x11-apps python3 tmux)
+               xvfb xdotool openbox wmctrl x11-utils x11-apps python3 tmux libxfixes-dev)
 $run_only || packages+=("${test_packages[@]}")
 
 missing=()

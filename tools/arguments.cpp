@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "hosts/screensaver/window_id.hpp"
 #include "hosts/shared/keymap.hpp"
 #include "pc/clock.hpp"
 #include "tools/image_scale.hpp"
@@ -89,6 +90,12 @@ Parsed<int> parse_fps(std::string_view text) {
   const auto fps = parse_whole_number(text, 1, max_fps, "frame rate");
   if (!fps.value) return {std::nullopt, fps.error};
   return {static_cast<int>(*fps.value), {}};
+}
+
+Parsed<unsigned long> parse_window_id_text(std::string_view text) {
+  if (const auto window = hosts::parse_window_id(text)) return {*window, {}};
+  return {std::nullopt,
+          "window id " + quoted(text) + " is no X window id (decimal, or hexadecimal after 0x)"};
 }
 
 }  // namespace mode13

@@ -48,4 +48,7 @@ Parsed<int> parse_scale(std::string_view text);
 inline constexpr int max_fps = 1000;
 Parsed<int> parse_fps(std::string_view text);
 
+// --window-id: an X window id, decimal or hexadecimal after 0x.
+Parsed<unsigned long> parse_window_id_text(std::string_view text);
+
 }  // namespace mode13

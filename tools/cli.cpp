@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "hosts/headless/headless.hpp"
+#include "hosts/screensaver/screensaver.hpp"
 #include "hosts/shared/interrupt.hpp"
 #include "hosts/terminal/terminal.hpp"
 #include "hosts/terminal/terminal_session.hpp"
@@ -112,6 +113,8 @@ struct Arguments {
   bool report_startup = false;
   std::string terminal;  // empty: a window; "auto", "symbols", "sixels" or "kitty"
   bool report_terminal = false;
+  std::string window_id;
+  bool root = false;
 };
 
 void add_program_argument(CLI::App& command, Arguments& args) {
@@ -399,9 +402,34 @@ int run_in_terminal(const Arguments& args, std::ostream& err) {
   return hosts::run_in_terminal(program_of(args), options);
 }
 
+// In a window of someone else's (a screensaver daemon's): the one named by
+// --window-id, else by XSCREENSAVER_WINDOW, else with --root the root
+// window. nullopt: none was asked for.
+std::optional<int> run_in_foreign_window(const Arguments& args, std::ostream& err) {
+  std::optional<unsigned long> window;
+  if (!args.window_id.empty()) {
+    window = parse_window_id_text(args.window_id).value;
+  } else {
+    std::string error;
+    window = hosts::window_from_environment(error);
+    if (!error.empty()) {
+      err << "mode13: " << error << '\n';
+      return exit_usage_error;
+    }
+  }
+  if (!window && !args.root) return std::nullopt;
+  hosts::ScreensaverOptions options;
+  options.window = window.value_or(0);
+  options.frames_per_second = *parse_fps(args.fps).value;
+  options.square_pixels = args.square_pixels;
+  options.clock = clock_of(args);
+  return hosts::run_in_x_window(program_of(args), options);
+}
+
 // After the program's own words (such as "VGA Required!"), the tool says
 // why no window could be opened.
 int run_windowed(const Arguments& args, std::ostream& err, Invocation invocation) {
+  if (const auto status = run_in_foreign_window(args, err)) return *status;
   hosts::WindowOptions options;
   options.frames_per_second = *parse_fps(args.fps).value;
   options.fullscreen = args.fullscreen;
@@ -507,13 +535,24 @@ int tool_main(ProgramList programs, int argc, const char* const* argv, std::ostr
                 "Say on stderr how long after start the first frame was shown");
   run->add_flag("--square-pixels", args.square_pixels,
                 "Show 320 x 200 as 8:5 instead of the monitor's 4:3");
+  CLI::Option* window_id =
+      run->add_option("--window-id", args.window_id,
+                      "Draw into this existing X window (decimal, or hexadecimal after 0x), "
+                      "as a screensaver daemon asks; XSCREENSAVER_WINDOW does the same")
+          ->type_name("ID")
+          ->check(check_with(parse_window_id_text));
+  CLI::Option* root =
+      run->add_flag("--root", args.root, "Draw into the X root window (the desktop's background)")
+          ->excludes(window_id);
   add_clock_option(*run, args);
   run->add_flag("--terminal{auto}", args.terminal,
                 "Run in this terminal instead of a window (over SSH too): symbols in the "
                 "terminal's colours, or sixel or kitty graphics where it is known to have them; "
                 "=symbols, =sixels or =kitty picks one")
       ->type_name("")
-      ->check(CLI::IsMember({"auto", "symbols", "sixels", "kitty"}));
+      ->check(CLI::IsMember({"auto", "symbols", "sixels", "kitty"}))
+      ->excludes(window_id)
+      ->excludes(root);
   run->add_flag("--report-terminal", args.report_terminal,
                 "With --terminal: say on stderr at the end how many frames were painted, with "
                 "the bytes and CPU time each took");

@@ -11,6 +11,18 @@
 #include "pc/entry.hpp"
 #include "tools/cli.hpp"
 
+namespace {
+
+// Screensaver daemons of old wrote their hacks' options with one dash.
+const char* long_option(const char* arg) {
+  const std::string_view text(arg);
+  if (text == "-root") return "--root";
+  if (text == "-window-id") return "--window-id";
+  return arg;
+}
+
+}  // namespace
+
 namespace pc {
 
 int run_program_binary(const Program& program, int argc, char** argv) {
@@ -31,7 +43,7 @@ int run_program_binary(const Program& program, int argc, char** argv) {
     invocation = mode13::Invocation::program_alone;
   }
   if (args.size() > 1) args.push_back(name.c_str());
-  for (int i = rest; i < argc; ++i) args.push_back(argv[i]);
+  for (int i = rest; i < argc; ++i) args.push_back(long_option(argv[i]));
   const std::array one{&program};
   return mode13::tool_main(one, static_cast<int>(args.size()), args.data(), invocation);
 }

@@ -37,6 +37,10 @@ dpkg -i "$work"/debs/mode13_*.deb "$work"/debs/libmode13-dev_*.deb >"$work/dpkg.
 for program in ringdemo seascape rastertour; do
   [ -x /usr/bin/$program ] || fail "/usr/bin/$program is not installed"
 done
+for program in ringdemo seascape; do
+  [ -f /usr/share/xscreensaver/config/$program.xml ] ||
+    fail "no screensaver entry /usr/share/xscreensaver/config/$program.xml"
+done
 cd "$work"
 /usr/bin/mode13 shot seascape --frames 5 --out sea.png || fail "the installed mode13 shot failed"
 [ "$(head -c 8 sea.png | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "sea.png is no PNG"

@@ -93,6 +93,8 @@ TEST_F(Mode13Tool, BadArgumentsAreNamedAndWriteNothing) {
       {{"run", "ringdemo", "--fps", "0"}, "frame rate '0' is out of range: 1..1000"},
       {{"run", "ringdemo", "--fps", "fast"}, "not a whole number"},
       {{"run", "ringdemo", "--clock", "1970-01-01"}, "clock '1970-01-01'"},
+      {{"run", "ringdemo", "--window-id", "0x"}, "window id '0x' is no X window id"},
+      {{"run", "ringdemo", "--root", "--window-id", "5"}, "excludes"},
       {{"frobnicate"}, "frobnicate"},
       {{"record", "seascape", "--frames", "5", "--out", out, "shot", "ringdemo", "--frames", "3",
         "--out", out},

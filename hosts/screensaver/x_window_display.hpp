@@ -1,0 +1,65 @@
+// A foreign X window as the machine's display. Only the structure and
+// exposure of the window are listened to, so its keys and buttons stay
+// with whoever made it; frames are scaled on the CPU and put into it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "hosts/shared/letterbox.hpp"
+#include "hosts/shared/sharp_scale.hpp"
+#include "pc/host/display.hpp"
+
+struct _XDisplay;
+struct _XGC;
+
+namespace hosts {
+
+class XWindowDisplay final : public pc::Display {
+ public:
+  // Draws into window (0: the root window) of the X display named by
+  // DISPLAY, which connect opens.
+  XWindowDisplay(unsigned long window, bool square_pixels);
+  ~XWindowDisplay() override;
+  XWindowDisplay(const XWindowDisplay&) = delete;
+  XWindowDisplay& operator=(const XWindowDisplay&) = delete;
+
+  // Opens the connection and checks the window; false with error set when
+  // either cannot be had.
+  bool connect(std::string& error);
+  // The window is there already: opening only starts listening to it.
+  bool open() override;
+  void close() override;
+  void present(const pc::FrameBuffer& frame, const pc::DacPalette& dac) override;
+
+  // Reads what happened to the window: its size, what needs drawing again,
+  // whether it is gone.
+  void handle_events();
+  bool window_gone() const { return gone_; }
+
+ private:
+  void resize(int w, int h);
+  void draw_bars();
+  bool put_picture();
+
+  unsigned long window_;
+  bool square_pixels_;
+  _XDisplay* x_ = nullptr;
+  _XGC* gc_ = nullptr;
+  void* visual_ = nullptr;
+  void* previous_handler_ = nullptr;  // Xlib's error handler before ours
+  int depth_ = 0;
+  bool direct_pixels_ = false;  // the window's pixels are 0x00RRGGBB, 32 bits each
+  bool listening_ = false;
+  bool gone_ = false;
+  bool bars_wanted_ = true;
+  int width_ = 0;
+  int height_ = 0;
+  ScreenRect picture_{};
+  SharpScaler scaler_;
+  std::vector<std::uint32_t> pixels_;  // the frame through the colour table
+  std::vector<std::uint32_t> scaled_;  // the picture at its size in the window
+};
+
+}  // namespace hosts

@@ -1,0 +1,100 @@
+"""Reads screenshots for the window tests: xwd dumps of X windows and the
+tool's indexed PNGs, as rows of (r, g, b).
+
+  picture.py box FILE.xwd          the lit part: left top right bottom
+  picture.py colours FILE ...      the commonest colour of the whole picture
+                                   and of its top tenth (r,g,b r,g,b), of an
+                                   xwd's lit part or of a PNG
+"""
+import collections
+import struct
+import sys
+import zlib
+
+
+def load_xwd(path):
+    d = open(path, "rb").read()
+    h = struct.unpack(">25I", d[:100])
+    size, width, height, order, bpp, bpl, ncolors = h[0], h[4], h[5], h[7], h[11], h[12], h[19]
+    masks = h[14:17]
+    pixels = d[size + 12 * ncolors:]
+    step = bpp // 8
+    shifts = [(m & -m).bit_length() - 1 for m in masks]
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            raw = pixels[y * bpl + x * step: y * bpl + x * step + step]
+            v = int.from_bytes(raw, "big" if order else "little")
+            row.append(tuple((v & m) >> s for m, s in zip(masks, shifts)))
+        rows.append(row)
+    return rows
+
+
+def load_png(path):
+    d = open(path, "rb").read()
+    pos, idat, palette = 8, b"", []
+    while pos < len(d):
+        length, kind = struct.unpack(">I4s", d[pos:pos + 8])
+        body = d[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+            assert depth == 8 and colour == 3, "not an 8-bit indexed PNG"
+        elif kind == b"PLTE":
+            palette = [tuple(body[i:i + 3]) for i in range(0, len(body), 3)]
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    raw = zlib.decompress(idat)
+    rows, previous = [], bytearray(width)
+    for y in range(height):
+        kind = raw[y * (width + 1)]
+        line = bytearray(raw[y * (width + 1) + 1:(y + 1) * (width + 1)])
+        for x in range(width):
+            a = line[x - 1] if x else 0
+            b = previous[x]
+            c = previous[x - 1] if x else 0
+            if kind == 1:
+                line[x] = (line[x] + a) & 255
+            elif kind == 2:
+                line[x] = (line[x] + b) & 255
+            elif kind == 3:
+                line[x] = (line[x] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append([palette[i] for i in line])
+        previous = line
+    return rows
+
+
+def load(path):
+    return load_png(path) if path.endswith(".png") else load_xwd(path)
+
+
+def box(rows):
+    lit = [(x, y) for y, row in enumerate(rows) for x, c in enumerate(row) if sum(c) > 24]
+    xs = [x for x, _ in lit]
+    ys = [y for _, y in lit]
+    return min(xs), min(ys), max(xs) + 1, max(ys) + 1
+
+
+def commonest(rows):
+    count = collections.Counter(c for row in rows for c in row)
+    return ",".join(map(str, count.most_common(1)[0][0]))
+
+
+def main():
+    command, path = sys.argv[1], sys.argv[2]
+    rows = load(path)
+    if command == "box":
+        print(*box(rows))
+    elif command == "colours":
+        if path.endswith(".xwd"):
+            left, top, right, bottom = box(rows)
+            rows = [row[left:right] for row in rows[top:bottom]]
+        print(commonest(rows), commonest(rows[:max(1, len(rows) // 10)]))
+
+
+main()

@@ -1,0 +1,64 @@
+// A small X client for the window tests.
+//   test_client window W H   makes a W x H window filled with magenta, prints
+//                            its id in decimal, and keeps it until killed
+//   test_client cursor       prints "hidden" when the pointer's cursor is
+//                            blank (every pixel transparent), else "shown"
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+namespace {
+
+int make_window(int width, int height) {
+  Display* x = XOpenDisplay(nullptr);
+  if (x == nullptr) return 1;
+  const int screen = DefaultScreen(x);
+  XColor magenta{};
+  magenta.red = 0xFFFF;
+  magenta.blue = 0xFFFF;
+  XAllocColor(x, DefaultColormap(x, screen), &magenta);
+  const Window window = XCreateSimpleWindow(x, RootWindow(x, screen), 0, 0, width, height, 0,
+                                            magenta.pixel, magenta.pixel);
+  XStoreName(x, window, "test client");
+  XSelectInput(x, window, StructureNotifyMask | KeyPressMask | ButtonPressMask);
+  XMapWindow(x, window);
+  for (XEvent event; XNextEvent(x, &event) == 0;) {
+    if (event.type == MapNotify) break;
+  }
+  std::printf("%lu\n", window);
+  std::fflush(stdout);
+  for (XEvent event; XNextEvent(x, &event) == 0;) {
+  }
+  return 0;
+}
+
+int cursor_state() {
+  Display* x = XOpenDisplay(nullptr);
+  if (x == nullptr) return 1;
+  int event_base = 0, error_base = 0;
+  if (!XFixesQueryExtension(x, &event_base, &error_base)) return 1;
+  XFixesCursorImage* image = XFixesGetCursorImage(x);
+  if (image == nullptr) return 1;
+  bool blank = true;
+  for (int i = 0; i < image->width * image->height; ++i) {
+    if ((image->pixels[i] >> 24) != 0) blank = false;
+  }
+  std::puts(blank ? "hidden" : "shown");
+  XFree(image);
+  XCloseDisplay(x);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string_view command = argc > 1 ? argv[1] : "";
+  if (command == "window" && argc == 4) return make_window(std::atoi(argv[2]), std::atoi(argv[3]));
+  if (command == "cursor" && argc == 2) return cursor_state();
+  std::fprintf(stderr, "usage: test_client window W H | test_client cursor\n");
+  return 2;
+}
