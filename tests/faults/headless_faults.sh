@@ -58,9 +58,11 @@ rm -f "$work/full.png"
 
 # 3. SIGINT or SIGTERM in a long headless run: the program is ended with Esc,
 # the tool says it was interrupted and leaves no file, not even a temporary.
+# In the foreground of timeout the signal reaches the tool once, not a second
+# time through timeout's process group (which would end it at once).
 for signal in INT TERM; do
   mkdir "$work/$signal"
-  timeout 60 "$mode13" record ringdemo --frames 10000000 --out "$work/$signal/long.gif" \
+  timeout --foreground 60 "$mode13" record ringdemo --frames 10000000 --out "$work/$signal/long.gif" \
     2>"$work/$signal.err" &
   tool=$!
   sleep 1

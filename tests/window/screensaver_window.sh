@@ -38,9 +38,11 @@ make_window() {
   [ -n "$window" ] || fail "the test client made no window"
 }
 
-# Starts a hack (bounded in time) with stderr to a file; sets hack.
+# Starts a hack (bounded in time) with stderr to a file; sets hack. In the
+# foreground of timeout, a signal to the hack reaches it once, not again
+# through timeout's process group.
 start_hack() {
-  timeout 30 "$@" 2>"$work/stderr" &
+  timeout --foreground 30 "$@" 2>"$work/stderr" &
   hack=$!
   pids+=("$hack")
   sleep 2

@@ -17,11 +17,13 @@ credit="$(ringdemo_credit_line)"
 
 start_desktop
 
-# Starts a program (bounded in time) with stderr to a file; sets pid and window.
+# Starts a program (bounded in time) with stderr to a file; sets pid and
+# window. In the foreground of timeout a signal reaches the program once, not
+# a second time through timeout's process group (which would end it at once).
 start() {
   local name="$1"
   shift
-  timeout 30 "$@" 2>"$work/stderr" &
+  timeout --foreground 30 "$@" 2>"$work/stderr" &
   pid=$!
   pids+=("$pid")
   window="$(timeout 10 xdotool search --sync --name "^$name\$" | head -n1)"
