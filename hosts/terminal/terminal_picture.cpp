@@ -151,7 +151,7 @@ struct TerminalPicture::State {
   int columns = 0;
   bool cleared = false;                   // the screen was cleared since place
   std::vector<Cell> shown;                // symbols: what each cell of the box shows
-  std::vector<std::uint32_t> last_frame;  // pixel graphics: the frame shown
+  std::vector<std::uint32_t> last_frame;  // the frame shown
   // What the terminal is at: the cursor (unknown: -1) and the colours set.
   int cursor_x = -1;
   int cursor_y = -1;
@@ -272,8 +272,7 @@ struct TerminalPicture::State {
     }
   }
 
-  void paint_image(std::span<const std::uint32_t> argb, std::string& out) {
-    last_frame.assign(argb.begin(), argb.end());
+  void paint_image(std::string& out) {
     move_to(out, box.x, box.y);
     if (graphics.pixels == TerminalPixels::kitty) out.append(kitty_delete_images);
     GString* text = chafa_canvas_print(canvas, info);
@@ -339,15 +338,15 @@ void TerminalPicture::paint(std::span<const std::uint32_t> argb, std::string& ou
   const ChafaPixelType type = std::endian::native == std::endian::little
                                   ? CHAFA_PIXEL_BGRA8_UNASSOCIATED
                                   : CHAFA_PIXEL_ARGB8_UNASSOCIATED;
+  // A frame like the last one has nothing to send (and costs chafa nothing).
+  if (std::equal(argb.begin(), argb.end(), s.last_frame.begin(), s.last_frame.end())) return;
+  s.last_frame.assign(argb.begin(), argb.end());
+  chafa_canvas_draw_all_pixels(s.canvas, type, reinterpret_cast<const guint8*>(argb.data()),
+                               pc::screen_width, pc::screen_height, pc::screen_width * 4);
   if (s.graphics.pixels == TerminalPixels::symbols) {
-    chafa_canvas_draw_all_pixels(s.canvas, type, reinterpret_cast<const guint8*>(argb.data()),
-                                 pc::screen_width, pc::screen_height, pc::screen_width * 4);
     s.paint_cells(out);
   } else {
-    if (std::equal(argb.begin(), argb.end(), s.last_frame.begin(), s.last_frame.end())) return;
-    chafa_canvas_draw_all_pixels(s.canvas, type, reinterpret_cast<const guint8*>(argb.data()),
-                                 pc::screen_width, pc::screen_height, pc::screen_width * 4);
-    s.paint_image(argb, out);
+    s.paint_image(out);
   }
 }
 

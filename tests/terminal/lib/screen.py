@@ -3,6 +3,7 @@ background colour, and which colours. Usage:
   screen.py box COLUMNS ROWS < capture   the 4:3 picture fills its box: exit 0
   screen.py same FILE FILE                the percentage of coloured cells whose
                                          background is the same in both captures
+  screen.py changed FILE FILE             how many cells differ in any way
 """
 import re
 import sys
@@ -76,6 +77,9 @@ def main():
         if problem:
             print(problem)
             sys.exit(1)
+    elif sys.argv[1] == "changed":
+        first, second = (list(cells(open(name).read())) for name in sys.argv[2:4])
+        print(sum(1 for a, b in zip(first, second) if a != b) + abs(len(first) - len(second)))
     else:
         first, second = ({(r, c): bg for r, c, bg in cells(open(name).read()) if bg is not None}
                          for name in sys.argv[2:4])
