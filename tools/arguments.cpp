@@ -1,6 +1,10 @@
 #include "tools/arguments.hpp"
 
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
+#include <fstream>
 
 #include "hosts/screensaver/window_id.hpp"
 #include "hosts/shared/keymap.hpp"
@@ -77,6 +81,45 @@ Parsed<hosts::PlannedKey> parse_key_press(std::string_view text) {
                               "with shift+, ctrl+ or alt+ in front)"};
   }
   return {hosts::PlannedKey{*frame.value, *key_word, std::string(text)}, {}};
+}
+
+Parsed<std::vector<hosts::PlannedKey>> parse_key_list(std::string_view text) {
+  std::vector<hosts::PlannedKey> keys;
+  long line = 1;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const char c = text[at];
+    if (c == '#') {
+      at = std::min(text.find('\n', at), text.size());
+    } else if (c == '\n' || c == ' ' || c == '\t' || c == '\r') {
+      if (c == '\n') ++line;
+      ++at;
+    } else {
+      const std::size_t end = std::min(text.find_first_of(" \t\r\n#", at), text.size());
+      auto key = parse_key_press(text.substr(at, end - at));
+      if (!key.value) return {std::nullopt, "line " + std::to_string(line) + ": " + key.error};
+      keys.push_back(std::move(*key.value));
+      at = end;
+    }
+  }
+  return {std::move(keys), {}};
+}
+
+Parsed<std::vector<hosts::PlannedKey>> read_key_list(const std::string& path) {
+  const std::string named = "key list " + quoted(path);
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {std::nullopt, "cannot read " + named + ": " + std::strerror(errno)};
+  std::string text(max_key_list_bytes + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (in.bad()) return {std::nullopt, "cannot read " + named + ": " + std::strerror(errno)};
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  if (text.size() > max_key_list_bytes) {
+    return {std::nullopt,
+            named + " is larger than " + std::to_string(max_key_list_bytes >> 20) + " MiB"};
+  }
+  auto keys = parse_key_list(text);
+  if (!keys.value) return {std::nullopt, named + ", " + keys.error};
+  return keys;
 }
 
 Parsed<std::int64_t> parse_clock_text(std::string_view text) {

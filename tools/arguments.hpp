@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "hosts/headless/headless.hpp"
 
@@ -28,6 +29,15 @@ Parsed<long> parse_frame_count(std::string_view text);
 // --key FRAME:KEY, the frame 1..max_frames, the key a name such as
 // esc, space, f1 or alt+x.
 Parsed<hosts::PlannedKey> parse_key_press(std::string_view text);
+
+// The text of a --keys file: FRAME:KEY entries as for --key, separated by
+// spaces or line breaks; a # starts a comment to the end of its line.
+Parsed<std::vector<hosts::PlannedKey>> parse_key_list(std::string_view text);
+
+// --keys FILE: its keys, or why they cannot be had. Files larger than
+// max_key_list_bytes are taken as a mistake.
+inline constexpr std::size_t max_key_list_bytes = 1 << 20;
+Parsed<std::vector<hosts::PlannedKey>> read_key_list(const std::string& path);
 
 // --clock YYYY-MM-DDTHH:MM:SS, read as UTC.
 Parsed<std::int64_t> parse_clock_text(std::string_view text);

@@ -102,6 +102,7 @@ struct Arguments {
   std::string out;
   std::string clock;
   std::vector<std::string> keys;
+  std::string key_list;
   std::string every;  // empty: the default for the kind of file
   std::string scale;  // empty: the default for the kind of file
   bool aspect = false;
@@ -208,6 +209,11 @@ void add_key_option(CLI::App& command, Arguments& args) {
       ->type_name("FRAME:KEY")
       ->allow_extra_args(false)
       ->check(check_with(parse_key_press));
+  command
+      .add_option("--keys", args.key_list,
+                  "Type the keys listed in FILE, FRAME:KEY as for --key, separated by spaces or "
+                  "lines (# begins a comment); before the --key ones")
+      ->type_name("FILE");
 }
 
 void add_scale_options(CLI::App& command, Arguments& args) {
@@ -221,10 +227,19 @@ void add_scale_options(CLI::App& command, Arguments& args) {
                    "(1600 x 1200 at scale 1)");
 }
 
-std::vector<hosts::PlannedKey> keys_of(const Arguments& args) {
-  std::vector<hosts::PlannedKey> keys;
+// The --keys file's keys, then the --key ones; false, with a message, when
+// the file cannot be read or has a mistake.
+bool keys_of(const Arguments& args, std::vector<hosts::PlannedKey>& keys, std::ostream& err) {
+  if (!args.key_list.empty()) {
+    auto listed = read_key_list(args.key_list);
+    if (!listed.value) {
+      err << "mode13: " << listed.error << '\n';
+      return false;
+    }
+    keys = std::move(*listed.value);
+  }
   for (const auto& key : args.keys) keys.push_back(*parse_key_press(key).value);
-  return keys;
+  return true;
 }
 
 ImageScale scale_of(const Arguments& args) {
@@ -290,7 +305,7 @@ int take_shot(const Arguments& args, std::ostream& err) {
   ShotPlan plan;
   plan.frames = *parse_frame_count(args.frames).value;
   plan.clock = clock_of(args);
-  plan.keys = keys_of(args);
+  if (!keys_of(args, plan.keys, err)) return exit_usage_error;
 
   // A target that cannot be written is refused before the run.
   if (const auto error = output_target_error(args.out)) {
@@ -361,7 +376,7 @@ int record(const Arguments& args, std::ostream& err, bool err_is_terminal) {
   plan.every = args.every.empty() ? default_every : *parse_every(args.every).value;
   plan.scale = scale_of(args);
   plan.clock = clock_of(args);
-  plan.keys = keys_of(args);
+  if (!keys_of(args, plan.keys, err)) return exit_usage_error;
 
   std::optional<VideoSettings> video;
   if (video_container_for(args.out)) {

@@ -242,6 +242,30 @@ TEST_F(Mode13Tool, KeysOfOneFrameAreTypedInTheOrderGiven) {
   EXPECT_TRUE(files().empty());
 }
 
+TEST_F(Mode13Tool, AKeyListIsTypedBeforeTheKeyOptionsAndItsMistakesAreNamed) {
+  std::ofstream(path("keys")) << "# ringdemo ends in frame 3\n\n  3:esc\t# Esc\n";
+  const Outcome listed = run({"shot", "ringdemo", "--frames", "5", "--keys", path("keys"), "--key",
+                              "3:space", "--out", path("a.png")});
+  EXPECT_NE(listed.err.find("ended after 2 frames,"), std::string::npos) << listed.err;
+
+  std::ofstream(path("bad")) << "2:space 2:a\n\n3:nosuchkey\n";
+  const struct {
+    std::string file;
+    std::string message;
+  } cases[] = {
+      {path("bad"), "key list '" + path("bad") + "', line 3: key '3:nosuchkey': unknown key name"},
+      {path("missing"), "cannot read key list '" + path("missing") + "': No such file"},
+      {dir_.string(), "cannot read key list '" + dir_.string() + "': Is a directory"},
+  };
+  for (const auto& c : cases) {
+    const Outcome result =
+        run({"shot", "ringdemo", "--frames", "5", "--keys", c.file, "--out", path("a.png")});
+    EXPECT_EQ(result.status, mode13::exit_usage_error) << c.file;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+  }
+  EXPECT_EQ(files(), (std::vector<std::string>{"bad", "keys"}));
+}
+
 TEST_F(Mode13Tool, AnUnwritableOutputIsNamedWithTheReason) {
   const std::string out = path("missing/a.png");
   const Outcome result = run({"shot", "ringdemo", "--frames", "1", "--out", out});
