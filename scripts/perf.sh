@@ -3,7 +3,8 @@
 # and writes the file afresh: the benchmarks of bench/ (headless frames,
 # presenting, raster operations beside memcpy/memset), the CPU use of each
 # program in a window at 70 frames/s under Xvfb, and the start-up time to
-# the first presented frame. About four minutes. Needs Xvfb and python3.
+# the first presented frame, and the size of ten seconds of each program in
+# each form mode13 record writes. About ten minutes. Needs Xvfb and python3.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -98,6 +99,10 @@ for program in ringdemo seascape; do
     echo "$program $ms" >>"$work/startup.txt"
   done
 done
+
+# Video files: 700 frames of each program in each form.
+echo "perf: recordings of 700 frames" >&2
+bash scripts/video-sizes.sh "$build/tools/mode13" >"$work/video.md"
 
 # --- The document -----------------------------------------------------------
 machine="$(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //'), $(nproc) hardware threads"
@@ -239,6 +244,15 @@ for line in open(f"{work}/startup.txt"):
     runs.setdefault(name, []).append(float(ms))
 for name, values in runs.items():
     w(f"| {name} | {statistics.median(values):.1f} ms | {min(values):.1f} ms | {max(values):.1f} ms | {len(values)} |")
+w("")
+w("## Recordings of ten seconds")
+w("")
+w("`mode13 record PROGRAM --frames 700` (10.000 s at 70 frames/s) in each form, by")
+w("`scripts/video-sizes.sh`; the recording time is the whole command: running the program")
+w("headless, enlarging and encoding (the encoders use every hardware thread).")
+w("")
+for line in open(f"{work}/video.md"):
+    w(line.rstrip("\n"))
 w("")
 w("## Reproducing")
 w("")

@@ -127,6 +127,7 @@ long='"$mode13" record ringdemo --frames 10000000 --out r.gif'
 row 1 'interrupted after .*; ringdemo was ended with Esc; no recording written' '' \
   "$long & sleep 1; kill -HUP \$!; wait \$!"
 row 1 'interrupted after' '' "set -m; $long & sleep 1; kill -INT \$!; wait \$!"
+row 1 'interrupted after' '' "set -m; ${long/r.gif/r.mp4} & sleep 1; kill -INT \$!; wait \$!"
 row 1 'interrupted after' '' \
   "(trap '' INT; exec $long) & sleep 1; kill -INT \$!; sleep 0.5
    kill -0 \$! || exit 99; kill -TERM \$!; wait \$!"

@@ -17,12 +17,12 @@ _mode13() {
   fi
   case $prev in
     -o | --out) COMPREPLY=($(compgen -f -- "$cur")); compopt -o filenames 2>/dev/null; return ;;
-    --frames | --every | --scale | --fps | --key | --clock) return ;;
+    --frames | --every | --scale | --fps | --key | --clock | --crf) return ;;
   esac
   local options
   case $command in
     shot) options="--frames --out -o --clock --key --scale --aspect" ;;
-    record) options="--frames --out -o --clock --key --every --scale --aspect" ;;
+    record) options="--frames --out -o --clock --key --every --scale --aspect --lossless --crf" ;;
     run) options="--fps --fullscreen --square-pixels --clock --report-startup --terminal --report-terminal" ;;
     help) COMPREPLY=($(compgen -W "$commands" -- "$cur")); return ;;
     *) return ;;
