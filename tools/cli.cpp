@@ -385,6 +385,11 @@ int record(const Arguments& args, std::ostream& err, bool err_is_terminal) {
   } else if (!check_gif_options(args, plan, err)) {
     return exit_usage_error;
   }
+  // A target that cannot be written is refused before the run.
+  if (const auto error = output_target_error(args.out)) {
+    err << "mode13: " << *error << '\n';
+    return exit_failure;
+  }
 
   const std::string name(program.name);
   const hosts::InterruptSignals signals;  // until the file is in place

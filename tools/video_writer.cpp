@@ -481,6 +481,11 @@ VideoRecorder::VideoRecorder(std::FILE* file, const VideoSettings& settings)
     return;
   }
   state_->access.fd = ::fileno(file);
+  // The muxers go back to finish what they wrote first.
+  if (::lseek(state_->access.fd, 0, SEEK_CUR) < 0) {
+    state_->fail("a video is written to a file, not to a pipe or a terminal; use .gif there");
+    return;
+  }
   if (const auto settings_error = video_settings_error(settings)) {
     state_->fail(*settings_error);
     return;

@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -246,6 +249,16 @@ TEST_F(Video, BadNamesAndOptionsWriteNothing) {
         << line << "\nexpected: " << c.message << "\ngot: " << result.err;
     EXPECT_TRUE(files().empty()) << line;
   }
+
+  // A pipe cannot take a video: the muxers seek back.
+  ASSERT_EQ(::mkfifo(path("pipe.mp4").c_str(), 0600), 0);
+  const int reader = ::open(path("pipe.mp4").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const Outcome piped = run_tool(record_to("pipe.mp4", {"--scale", "1"}));
+  ::close(reader);
+  EXPECT_EQ(piped.status, 1);
+  EXPECT_NE(piped.err.find("a video is written to a file, not to a pipe"), std::string::npos)
+      << piped.err;
 }
 
 }  // namespace
