@@ -29,13 +29,18 @@ while read -r how want; do
     *) kill -s "$how" "$(cat "$work/pid")" ;;
   esac
   status="$(wait_for_end)"
-  [ "$status" -eq "$want" ] || fail "ringdemo ended with status $status after $how, not $want"
+  if [ "$want" = crash ]; then
+    # Killed by the signal (under a sanitizer: ended by its report, status 1 or an abort).
+    [ "$status" -ne 0 ] || fail "ringdemo ended with status 0 after $how"
+  else
+    [ "$status" -eq "$want" ] || fail "ringdemo ended with status $status after $how, not $want"
+  fi
   expect_restored "after $how"
 done <<'WAYS'
 ctrl+c 0
 TERM 0
 HUP 0
-SEGV 139
+SEGV crash
 WAYS
 
 # 3. No terminal: a clear message and status 1, the picture never drawn.
