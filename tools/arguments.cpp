@@ -1,6 +1,7 @@
 #include "tools/arguments.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -127,6 +128,33 @@ Parsed<std::int64_t> parse_clock_text(std::string_view text) {
   if (const auto seconds = pc::parse_clock(copy.c_str())) return {*seconds, {}};
   return {std::nullopt, "clock " + quoted(text) +
                             " is not a date and time YYYY-MM-DDTHH:MM:SS from 1970 on (UTC)"};
+}
+
+Parsed<std::uint64_t> parse_size(std::string_view text) {
+  const auto bad = [&] {
+    return Parsed<std::uint64_t>{std::nullopt,
+                                 "size " + quoted(text) + " is not a size such as 500M, 4G or 1T"};
+  };
+  std::string_view digits = text;
+  int shift = 0;
+  if (!digits.empty()) {
+    static constexpr std::string_view suffixes = "KMGT";
+    const auto unit = suffixes.find(static_cast<char>(std::toupper(digits.back())));
+    if (unit != std::string_view::npos) {
+      shift = 10 * static_cast<int>(unit + 1);
+      digits.remove_suffix(1);
+    }
+  }
+  std::uint64_t count = 0;
+  const char* const end = digits.data() + digits.size();
+  const auto [stop, error] = std::from_chars(digits.data(), end, count);
+  if (digits.empty() || error != std::errc{} || stop != end) return bad();
+  constexpr std::uint64_t smallest = std::uint64_t{1} << 10;
+  constexpr std::uint64_t largest = std::uint64_t{1} << 50;
+  if (count > (largest >> shift) || (count << shift) < smallest) {
+    return {std::nullopt, "size " + quoted(text) + " is out of range: 1K..1024T"};
+  }
+  return {count << shift, {}};
 }
 
 Parsed<int> parse_fps(std::string_view text) {

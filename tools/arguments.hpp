@@ -54,6 +54,10 @@ Parsed<int> parse_crf(std::string_view text);
 // --scale S: 1..max_scale.
 Parsed<int> parse_scale(std::string_view text);
 
+// --max-size: a number of bytes, or of K, M, G or T (powers of 1024),
+// 1K..1024T.
+Parsed<std::uint64_t> parse_size(std::string_view text);
+
 // --fps: 1..max_fps.
 inline constexpr int max_fps = 1000;
 Parsed<int> parse_fps(std::string_view text);

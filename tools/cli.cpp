@@ -29,6 +29,7 @@
 #include "tools/programs.hpp"
 #include "tools/progress_line.hpp"
 #include "tools/record.hpp"
+#include "tools/recording_size.hpp"
 #include "tools/shot.hpp"
 #include "tools/video_writer.hpp"
 
@@ -108,6 +109,7 @@ struct Arguments {
   bool aspect = false;
   bool lossless = false;
   std::string crf;
+  std::string max_size = default_max_recording_text;
   std::string fps = "70";
   bool fullscreen = false;
   bool square_pixels = false;
@@ -369,6 +371,24 @@ bool check_gif_options(const Arguments& args, const RecordPlan& plan, std::ostre
   return true;
 }
 
+// False, with a message, when the recording would likely grow past max_bytes.
+bool check_recording_size(const RecordPlan& plan, const std::optional<VideoSettings>& video,
+                          std::uint64_t max_bytes, std::ostream& err) {
+  const long every = video ? video->every : plan.every;
+  const long images = (plan.frames + every - 1) / every;
+  const RecordingKind kind = !video            ? RecordingKind::gif
+                             : video->lossless ? RecordingKind::lossless_video
+                                               : RecordingKind::lossy_video;
+  const ImageScale& scale = video ? video->scale : plan.scale;
+  const std::uint64_t estimate = estimated_recording_bytes(kind, images, scale);
+  if (estimate <= max_bytes) return true;
+  err << "mode13: " << images << (images == 1 ? " picture" : " pictures") << " of " << scale.width()
+      << " x " << scale.height() << " would take about " << size_text(estimate)
+      << ", more than a recording may take (--max-size " << size_text(max_bytes)
+      << "); give fewer --frames, a larger --every, a smaller --scale or a larger --max-size\n";
+  return false;
+}
+
 int record(const Arguments& args, std::ostream& err, bool err_is_terminal) {
   const pc::Program& program = program_of(args);
   RecordPlan plan;
@@ -391,8 +411,16 @@ int record(const Arguments& args, std::ostream& err, bool err_is_terminal) {
     return exit_failure;
   }
 
+  if (const auto error = output_target_error(args.out)) {
+    err << "mode13: " << *error << '\n';
+    return exit_failure;
+  }
+  const std::uint64_t max_bytes = *parse_size(args.max_size).value;
+  if (!check_recording_size(plan, video, max_bytes, err)) return exit_usage_error;
+
   const std::string name(program.name);
   const hosts::InterruptSignals signals;  // until the file is in place
+  const FileSizeLimit size_limit(max_bytes);
   RecordResult result;
   {
     ProgressLine progress(err, err_is_terminal, "mode13: recording " + name);
@@ -404,6 +432,10 @@ int record(const Arguments& args, std::ostream& err, bool err_is_terminal) {
   if (!report_run(result, name, plan.frames - 1, "recording", err)) return exit_failure;
   if (result.write_error) {
     err << "mode13: " << *result.write_error << '\n';
+    if (size_limit.binds() && result.write_error->ends_with(std::strerror(EFBIG))) {
+      err << "mode13: a recording may take " << size_text(max_bytes)
+          << " (--max-size); nothing was kept\n";
+    }
     return exit_failure;
   }
   return result.status;
@@ -544,6 +576,15 @@ int tool_main(ProgramList programs, int argc, const char* const* argv, std::ostr
                        "). Without --scale or --aspect a lossy video is 1600 x 1200, as --aspect")
       ->type_name("N")
       ->check(check_with(parse_crf));
+
+  record_command
+      ->add_option("--max-size", args.max_size,
+                   std::string("The most the file may take, such as 500M or 20G (default ") +
+                       default_max_recording_text +
+                       "): a recording likely to be larger is refused before it starts, and "
+                       "one that grows larger is stopped and not kept")
+      ->type_name("SIZE")
+      ->check(check_with(parse_size));
 
   CLI::App* run = app.add_subcommand("run", "Run a program in a window");
   add_program_argument(*run, args);

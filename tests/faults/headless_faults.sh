@@ -62,7 +62,7 @@ rm -f "$work/full.png"
 # time through timeout's process group (which would end it at once).
 for signal in INT TERM; do
   mkdir "$work/$signal"
-  timeout --foreground 60 "$mode13" record ringdemo --frames 10000000 --out "$work/$signal/long.gif" \
+  timeout --foreground 60 "$mode13" record ringdemo --frames 10000000 --max-size 1T --out "$work/$signal/long.gif" \
     2>"$work/$signal.err" &
   tool=$!
   sleep 1

@@ -108,6 +108,15 @@ if [ "$(id -u)" -eq 0 ]; then
   row 0 "$credit" 'null' "mknod null c 1 3 && $shot --out null" '[ -c null ]'
 fi
 
+# A recording too large for any disk is refused at once; the bound can be
+# raised, and lowered.
+row 2 '10000000 pictures of 2560 x 1600 would take about .*T, more than a recording may take \(--max-size 4.0G\)' '' \
+  'timeout 5 "$mode13" record ringdemo --frames 10000000 --every 1 --scale 8 --out r.gif'
+row 2 'would take about .*M, more than a recording may take \(--max-size 100K\)' '' \
+  "$record --scale 8 --max-size 100K --out r.gif"
+row 0 '' 'r.gif' '"$mode13" record ringdemo --frames 700 --every 7 --scale 8 --max-size 1T --out r.gif 2>/dev/null' \
+  "$whole_gif"
+
 # A disk that fills: a file-size limit, and a small file system of its own
 # where a private mount namespace can be had. The reason is the system's;
 # nothing is left.
@@ -123,7 +132,7 @@ fi
 # left, not even a temporary one. Job control (set -m) keeps SIGINT from
 # being ignored in the background job; a job started with it ignored keeps
 # it ignored and is ended by SIGTERM instead.
-long='"$mode13" record ringdemo --frames 10000000 --out r.gif'
+long='"$mode13" record ringdemo --frames 10000000 --max-size 1T --out r.gif'
 row 1 'interrupted after .*; ringdemo was ended with Esc; no recording written' '' \
   "$long & sleep 1; kill -HUP \$!; wait \$!"
 row 1 'interrupted after' '' "set -m; $long & sleep 1; kill -INT \$!; wait \$!"
