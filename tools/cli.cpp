@@ -410,11 +410,6 @@ int record(const Arguments& args, std::ostream& err, bool err_is_terminal) {
     err << "mode13: " << *error << '\n';
     return exit_failure;
   }
-
-  if (const auto error = output_target_error(args.out)) {
-    err << "mode13: " << *error << '\n';
-    return exit_failure;
-  }
   const std::uint64_t max_bytes = *parse_size(args.max_size).value;
   if (!check_recording_size(plan, video, max_bytes, err)) return exit_usage_error;
 
