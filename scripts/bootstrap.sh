@@ -14,7 +14,8 @@ packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgif-dev lib
           libx11-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libchafa-dev)
 # What the tests and benchmarks need besides.
 test_packages=(googletest libgtest-dev libgmock-dev libbenchmark-dev
-               xvfb xdotool openbox wmctrl x11-utils x11-apps python3 tmux libxfixes-dev)
+               xvfb xdotool openbox wmctrl x11-utils x11-apps python3 tmux libxfixes-dev
+               emscripten chromium chromium-driver python3-selenium python3-png)
 $run_only || packages+=("${test_packages[@]}")
 
 missing=()

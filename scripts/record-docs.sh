@@ -27,3 +27,8 @@ for picture in $(grep -o 'programming/[a-z]*\.png' docs/programming.md | sort -u
   "$build/examples/gallery/gallery" shot "$name" --frames 0 --clock 2024-12-25T13:45:00 --aspect \
     -o "docs/$picture"
 done
+
+# The web page as the browser test sees it (seascape in headless chromium).
+echo "+ tests/web/web_page_test.sh $build --screenshot docs/web-page.png" >&2
+bash tests/web/web_page_test.sh "$build" --screenshot docs/web-page.png >/dev/null
+echo "  $(stat -c %s docs/web-page.png) bytes" >&2

@@ -16,8 +16,9 @@ asan+=":check_initialization_order=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 jobs="$(nproc)"
 
-# Everything but the window tests, with the leak checker on.
-ASAN_OPTIONS="$asan" ctest --test-dir "$build" --output-on-failure -j"$jobs" -LE window
+# Everything but the window tests and the web page (WebAssembly in a
+# browser: no code of this build runs there), with the leak checker on.
+ASAN_OPTIONS="$asan" ctest --test-dir "$build" --output-on-failure -j"$jobs" -LE 'window|web'
 
 # The real binaries in a window under Xvfb: with the leak checker off, since
 # libraries that SDL loads for X11 (D-Bus, the GL drivers, unloaded again by

@@ -1,0 +1,300 @@
+"""The web page in a real browser: Debian's chromium, headless, driven by
+Selenium over a local server of the built page.
+
+- With a fixed clock, planned keys and a stop after N frames, the page's
+  frame buffer and colour table equal `mode13 shot` of the same run.
+- Typed keys: ringdemo re-rolls its palette on Space and ends on Esc with
+  its credit line and exit status on the page, and runs again; seascape
+  ends on any key.
+- A rastertour click with the mouse draws where it was made.
+- The picture on the page is 4:3 (a screenshot of the page is saved).
+- The frame cost in the page (program frame and presenting) is printed.
+
+Usage: web_page_test.py PAGE_DIR MODE13 CREDIT_LINE [--screenshot PNG]
+"""
+
+import argparse
+import base64
+import functools
+import http.server
+import math
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import traceback
+
+import png
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import WebDriverWait
+
+CLOCK = "2024-12-25T13:45:00"
+WINDOW = (1024, 768)
+
+# name, program, clock, frames, keys (FRAME:KEY as `mode13 shot --key` takes them)
+COMPARISONS = [
+    ("ringdemo", "ringdemo", "1970-01-01T00:00:00", 40, []),
+    ("ringdemo re-rolled", "ringdemo", CLOCK, 30, ["12:space"]),
+    ("seascape", "seascape", CLOCK, 120, []),
+    ("seascape at start-up", "seascape", "1999-12-31T23:59:59", 0, []),
+    ("rastertour panels", "rastertour", CLOCK, 25, ["5:tab", "9:4", "15:right", "16:enter"]),
+]
+
+
+def dac_to_8bit(v):
+    return (v * 255 + 31) // 63
+
+
+class Page:
+    def __init__(self, driver, base):
+        self.driver = driver
+        self.base = base
+
+    def load(self, query):
+        self.driver.get(f"{self.base}/index.html?{query}")
+        self.wait(lambda: self.js("return window.mode13 && window.mode13.ready && mode13.state()")
+                  not in (None, False, "none"), "the page to start its program")
+
+    def js(self, script, *args):
+        return self.driver.execute_script(script, *args)
+
+    def wait(self, condition, what, timeout=30):
+        try:
+            WebDriverWait(self.driver, timeout, poll_frequency=0.05).until(lambda _: condition())
+        except Exception:
+            raise AssertionError(f"timed out waiting for {what}") from None
+
+    def state(self):
+        return self.js("return mode13.state()")
+
+    def frames(self):
+        return self.js("return mode13.frames()")
+
+    def frame_buffer(self):
+        return base64.b64decode(self.js("return mode13.frameBuffer()"))
+
+    def colour_table(self):
+        return base64.b64decode(self.js("return mode13.colourTable()"))
+
+    def wait_frames(self, n):
+        start = self.frames()
+        self.wait(lambda: self.frames() >= start + n, f"{n} more frames")
+
+    def text(self, element_id):
+        return self.driver.find_element(By.ID, element_id).text
+
+    def type(self, key):
+        ActionChains(self.driver).send_keys(key).perform()
+
+    # The picture's rectangle in the canvas (CSS pixels) as the page
+    # letterboxes it: the largest 4:3 rectangle, centred.
+    def picture_rect(self):
+        w, h = self.js("const r = document.getElementById('screen').getBoundingClientRect();"
+                       "return [r.width, r.height];")
+        pw, ph = min(w, h * 4 / 3), min(h, w * 3 / 4)
+        return (w - pw) / 2, (h - ph) / 2, pw, ph, w, h
+
+    # Moves the mouse over frame-buffer pixel (x, y), counted from the top.
+    def move_to_pixel(self, x, y):
+        left, top, pw, ph, w, h = self.picture_rect()
+        cx = left + (x + 0.5) * pw / 320
+        cy = top + (y + 0.5) * ph / 200
+        canvas = self.driver.find_element(By.ID, "screen")
+        ActionChains(self.driver).move_to_element_with_offset(
+            canvas, int(cx - w / 2), int(cy - h / 2)).perform()
+
+
+def shot(mode13, work, program, clock, frames, keys):
+    out = os.path.join(work, "shot.png")
+    args = [mode13, "shot", program, "--frames", str(frames), "--clock", clock, "--out", out]
+    for key in keys:
+        args += ["--key", key]
+    subprocess.run(args, check=True, stderr=subprocess.DEVNULL)
+    width, height, rows, info = png.Reader(filename=out).read()
+    assert (width, height) == (320, 200), (width, height)
+    pixels = bytes(b for row in rows for b in row)
+    palette = bytes(c for entry in info["palette"] for c in entry[:3])
+    return pixels, palette
+
+
+def check_comparisons(page, mode13, work):
+    for name, program, clock, frames, keys in COMPARISONS:
+        pixels, palette = shot(mode13, work, program, clock, frames, keys)
+        query = f"program={program}&clock={clock}&frames={frames}" + "".join(
+            f"&key={k}" for k in keys)
+        page.load(query)
+        page.wait(lambda: page.state() == "stopped", f"{name}: the stop after {frames} frames")
+        assert page.frames() == frames, f"{name}: {page.frames()} frames run, not {frames}"
+        got = page.frame_buffer()
+        differing = sum(1 for a, b in zip(got, pixels) if a != b)
+        assert differing == 0, f"{name}: {differing} pixels differ from mode13 shot"
+        got_palette = bytes(dac_to_8bit(v) for v in page.colour_table())
+        assert got_palette == palette, f"{name}: the colour table differs from mode13 shot"
+        # The stop holds: no more frames run.
+        time.sleep(0.1)
+        assert page.frames() == frames, f"{name}: frames ran after the stop"
+
+
+def check_ringdemo_keys(page, credit_line):
+    page.load(f"program=ringdemo&clock={CLOCK}")
+    page.wait_frames(5)
+    before = page.colour_table()
+    page.type(Keys.SPACE)
+    page.wait(lambda: page.colour_table() != before, "Space to re-roll the palette")
+    assert page.state() == "running", "ringdemo ended on Space"
+    page.type(Keys.ESCAPE)
+    page.wait(lambda: page.state() == "ended", "ringdemo to end on Esc")
+    assert page.text("stderr") == credit_line, f"standard error on the page: {page.text('stderr')!r}"
+    assert page.text("status") == "ringdemo ended with exit status 0.", page.text("status")
+    page.driver.find_element(By.ID, "again").click()
+    page.wait(lambda: page.state() == "running", "ringdemo to run again")
+    assert not page.driver.find_element(By.ID, "end").is_displayed()
+    page.wait_frames(3)
+
+
+def check_seascape_ends(page):
+    page.load(f"program=seascape&clock={CLOCK}")
+    page.wait_frames(3)
+    page.type("q")
+    page.wait(lambda: page.state() == "ended", "seascape to end on a key")
+    assert page.text("status") == "seascape ended with exit status 0.", page.text("status")
+    assert page.text("stderr") == ""
+
+
+def distance_to_segment(p, a, b):
+    (px, py), (ax, ay), (bx, by) = p, a, b
+    dx, dy = bx - ax, by - ay
+    t = max(0.0, min(1.0, ((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy)))
+    return math.hypot(px - (ax + t * dx), py - (ay + t * dy))
+
+
+def check_rastertour_click_draws(page):
+    page.load(f"program=rastertour&clock={CLOCK}")
+    page.type("6")  # the sketch pad
+    page.wait_frames(3)
+    a, b, away = (100, 60), (220, 140), (300, 30)
+    page.move_to_pixel(*away)
+    page.wait_frames(3)
+    before = page.frame_buffer()
+    page.move_to_pixel(*a)
+    ActionChains(page.driver).click().perform()
+    page.wait_frames(2)
+    page.move_to_pixel(*b)
+    ActionChains(page.driver).click().perform()
+    page.wait_frames(2)
+    page.move_to_pixel(*away)
+    page.wait_frames(3)
+    after = page.frame_buffer()
+    changed = [(i % 320, i // 320) for i, (x, y) in enumerate(zip(before, after)) if x != y]
+    assert len(changed) >= 100, f"the clicks drew {len(changed)} pixels, not a line"
+    stray = [p for p in changed if distance_to_segment(p, a, b) > 2]
+    assert not stray, f"pixels changed away from the line between the clicks: {stray[:5]}"
+
+
+def check_picture_shape(page, screenshot):
+    page.load(f"program=seascape&clock={CLOCK}")
+    page.wait_frames(280)  # the submarine and the boat in view
+    page.driver.save_screenshot(screenshot)
+    width, height, rows, info = png.Reader(filename=screenshot).asRGB8()
+    rows = [bytes(r) for r in rows]
+    stage_top = math.ceil(page.js("return document.getElementById('stage').getBoundingClientRect().top"))
+    lit_x, lit_y = [], []
+    for y in range(stage_top, height, 2):
+        row = rows[y]
+        for x in range(0, width, 2):
+            if sum(row[3 * x:3 * x + 3]) > 24:
+                lit_x.append(x)
+                lit_y.append(y)
+    w = max(lit_x) - min(lit_x) + 2
+    h = max(lit_y) - min(lit_y) + 2
+    assert abs(w / h - 4 / 3) < 0.02, f"the picture is {w} x {h}, not 4:3"
+    print(f"picture on the page: {w} x {h} pixels in a {width} x {height} window")
+
+
+def report_frame_cost(page):
+    page.load(f"program=seascape&clock={CLOCK}")
+    page.wait_frames(5)
+    start_frames, start_ms, start = page.frames(), page.js("return mode13.workMs()"), time.time()
+    page.wait_frames(350)
+    frames = page.frames() - start_frames
+    work = page.js("return mode13.workMs()") - start_ms
+    elapsed = time.time() - start
+    print(f"frame cost in the page (seascape, frame and present): {work / frames:.3f} ms "
+          f"over {frames} frames; {frames / elapsed:.1f} frames per second")
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
+                      ".wasm": "application/wasm", ".js": "text/javascript"}
+
+    def log_message(self, *args):
+        pass
+
+
+def browser(profile):
+    options = webdriver.ChromeOptions()
+    options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
+    for flag in ("--headless", "--disable-gpu", "--no-first-run",
+                 "--disable-background-networking", "--disable-component-update",
+                 "--disable-sync", f"--user-data-dir={profile}",
+                 f"--window-size={WINDOW[0]},{WINDOW[1]}"):
+        options.add_argument(flag)
+    if os.geteuid() == 0:
+        options.add_argument("--no-sandbox")
+    service = Service(executable_path=shutil.which("chromedriver") or "/usr/bin/chromedriver")
+    return webdriver.Chrome(service=service, options=options)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("page_dir")
+    parser.add_argument("mode13")
+    parser.add_argument("credit_line")
+    parser.add_argument("--screenshot")
+    args = parser.parse_args()
+
+    work = tempfile.mkdtemp(prefix="mode13-web-")
+    handler = functools.partial(QuietHandler, directory=args.page_dir)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    driver = None
+    failures = 0
+    try:
+        driver = browser(os.path.join(work, "profile"))
+        page = Page(driver, f"http://127.0.0.1:{server.server_address[1]}")
+        checks = [
+            ("page equals mode13 shot", lambda: check_comparisons(page, args.mode13, work)),
+            ("ringdemo keys", lambda: check_ringdemo_keys(page, args.credit_line)),
+            ("seascape ends on a key", lambda: check_seascape_ends(page)),
+            ("rastertour click draws", lambda: check_rastertour_click_draws(page)),
+            ("picture is 4:3", lambda: check_picture_shape(
+                page, args.screenshot or os.path.join(work, "page.png"))),
+            ("frame cost", lambda: report_frame_cost(page)),
+        ]
+        for name, check in checks:
+            try:
+                check()
+                print(f"ok: {name}")
+            except Exception:
+                failures += 1
+                print(f"FAIL: {name}", file=sys.stderr)
+                traceback.print_exc()
+                for entry in driver.get_log("browser"):
+                    print(f"  browser: {entry['message']}", file=sys.stderr)
+    finally:
+        if driver is not None:
+            driver.quit()
+        server.shutdown()
+        shutil.rmtree(work, ignore_errors=True)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
