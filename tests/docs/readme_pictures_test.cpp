@@ -61,12 +61,14 @@ std::set<std::string> readme_pictures() {
 }
 
 // Pictures of the screen a program draws have their mode13 command in the
-// README. Photographs of a real terminal showing a program cannot be made
-// in-process; scripts/terminal-docs.sh takes them.
+// README. Photographs of a real terminal or browser showing a program cannot
+// be made in-process; scripts/terminal-docs.sh and scripts/record-docs.sh
+// (through the web page test) take them.
 TEST(ReadmePictures, EachPictureShownHasACommandOrAScriptThatMakesIt) {
   std::set<std::string> made;
   for (const Command& command : readme_commands()) made.insert(command.out);
-  const std::string photographer = contents(source_dir / "scripts/terminal-docs.sh");
+  const std::string photographer = contents(source_dir / "scripts/terminal-docs.sh") +
+                                   contents(source_dir / "scripts/record-docs.sh");
   EXPECT_FALSE(made.empty());
   for (const std::string& picture : readme_pictures()) {
     EXPECT_TRUE(made.contains(picture) ||
