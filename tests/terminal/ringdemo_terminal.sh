@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # ringdemo in a terminal (tmux): the picture fills a 4:3 box centred in
-# panes of several shapes, Space re-rolls the colours, Esc ends it with
-# status 0, the credit line comes after the terminal is given back.
+# panes of several shapes and follows a resize, Space re-rolls the colours,
+# Esc ends it with status 0, the credit line comes after the terminal is
+# given back.
 # Usage: ringdemo_terminal.sh BUILD_DIR
 set -uo pipefail
 
@@ -22,7 +23,13 @@ for size in "60 40" "200 60" "80 25"; do
   expect_picture "$columns" "$rows"
 done
 
-# 2. Space re-rolls the palette: the colours of the cells change at once,
+# 2. A resize (SIGWINCH): the box follows the new size, then comes back.
+t resize-window -t test -x 120 -y 30 || fail "tmux could not resize the window"
+expect_picture 120 30
+t resize-window -t test -x 80 -y 25
+expect_picture 80 25
+
+# 3. Space re-rolls the palette: the colours of the cells change at once,
 # where a short while without a key leaves most of them.
 capture >"$work/a"
 grep -q '48;2;' "$work/a" || fail "no true colour in the pane"
@@ -36,7 +43,7 @@ kept="$(python3 "$lib/screen.py" same "$work/b" "$work/c")"
 [ "$unchanged" -ge 50 ] || fail "the colours changed without a key: only $unchanged% stayed"
 [ "$kept" -le 10 ] || fail "Space did not change the colours: $kept% stayed"
 
-# 3. Esc ends it: status 0, the terminal given back, then the credit line.
+# 4. Esc ends it: status 0, the terminal given back, then the credit line.
 t send-keys -t test Escape
 status="$(wait_for_end)"
 [ "$status" -eq 0 ] || fail "ringdemo ended with status $status after Esc"
