@@ -29,7 +29,9 @@ struct RestoreState {
 };
 RestoreState restore_state;
 
-volatile std::sig_atomic_t resized = 0;
+// Set in whichever thread takes the signal, read by the painter's.
+std::atomic<bool> resized{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 // A crash ends the process as it would have; the terminal is given back first.
 constexpr std::array crash_signals{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGTRAP};
@@ -68,7 +70,7 @@ extern "C" void on_crash(int signal) {
   ::raise(signal);
 }
 
-extern "C" void on_resize(int) { resized = 1; }
+extern "C" void on_resize(int) { resized = true; }
 
 void install(int signal, void (*handler)(int), struct sigaction& previous) {
   struct sigaction action {};
@@ -112,11 +114,7 @@ std::optional<std::string> terminal_unavailable() {
   return std::nullopt;
 }
 
-bool terminal_resized() {
-  if (resized == 0) return false;
-  resized = 0;
-  return true;
-}
+bool terminal_resized() { return resized.exchange(false); }
 
 TerminalSession::~TerminalSession() { leave(); }
 
@@ -137,7 +135,7 @@ bool TerminalSession::enter(std::string_view start, std::string_view restore) {
   restore_state.saved = saved;
   restore_state.restore_length = std::min(restore.size(), sizeof restore_state.restore);
   std::memcpy(restore_state.restore, restore.data(), restore_state.restore_length);
-  resized = 0;
+  resized = false;
   static const bool hooked = (add_forced_end_hook(restore_terminal_now), true);
   (void)hooked;
   install_handlers();
