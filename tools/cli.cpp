@@ -24,6 +24,7 @@
 #include "hosts/window/window.hpp"
 #include "tools/arguments.hpp"
 #include "tools/image_scale.hpp"
+#include "tools/messages.hpp"
 #include "tools/output_file.hpp"
 #include "tools/png_writer.hpp"
 #include "tools/programs.hpp"
@@ -180,12 +181,12 @@ std::optional<std::string> second_command(int argc, const char* const* argv,
 
 // status, unless what went to out could not all be written (a full disk,
 // a closed pipe): then a message and exit_failure.
-int written_out(std::ostream& out, std::ostream& err, int status) {
+int written_out(std::ostream& out, const Messages& messages, int status) {
   errno = 0;
   if (out.flush()) return status;
   const int error = errno;
-  err << "mode13: cannot write to standard output"
-      << (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) << '\n';
+  messages.say("cannot write to standard output" +
+               (error != 0 ? std::string(": ") + std::strerror(error) : std::string()));
   return exit_failure;
 }
 
@@ -231,11 +232,12 @@ void add_scale_options(CLI::App& command, Arguments& args) {
 
 // The --keys file's keys, then the --key ones; false, with a message, when
 // the file cannot be read or has a mistake.
-bool keys_of(const Arguments& args, std::vector<hosts::PlannedKey>& keys, std::ostream& err) {
+bool keys_of(const Arguments& args, std::vector<hosts::PlannedKey>& keys,
+             const Messages& messages) {
   if (!args.key_list.empty()) {
     auto listed = read_key_list(args.key_list);
     if (!listed.value) {
-      err << "mode13: " << listed.error << '\n';
+      messages.say(listed.error);
       return false;
     }
     keys = std::move(*listed.value);
@@ -249,13 +251,13 @@ ImageScale scale_of(const Arguments& args) {
 }
 
 // One line for each kind of key that was not taken, however many there were.
-void warn_about_keys(const hosts::HeadlessRun& result, std::ostream& err) {
+void warn_about_keys(const hosts::HeadlessRun& result, const Messages& messages) {
   const auto warn = [&](const std::vector<hosts::PlannedKey>& keys, const char* one,
                         const char* many) {
-    if (keys.size() == 1) err << "mode13: key " << keys.front().text << one << '\n';
+    if (keys.size() == 1) messages.say("key " + keys.front().text + one);
     if (keys.size() > 1) {
-      err << "mode13: " << keys.size() << " keys" << many << " (the first: " << keys.front().text
-          << ")\n";
+      messages.say(std::to_string(keys.size()) + " keys" + many +
+                   " (the first: " + keys.front().text + ")");
     }
   };
   warn(result.dropped_keys, " was dropped: the keyboard buffer was full",
@@ -267,23 +269,24 @@ void warn_about_keys(const hosts::HeadlessRun& result, std::ostream& err) {
 // Says why a run gave no file; true when it ran as planned. last_frame is
 // the frame the run had to complete.
 bool report_run(const hosts::HeadlessRun& result, const std::string& name, long last_frame,
-                const char* output, std::ostream& err) {
+                const char* output, const Messages& messages) {
+  const std::string none = std::string("; no ") + output + " written";
   switch (result.outcome) {
     case hosts::HeadlessRun::Outcome::ended_during_start:
-      err << "mode13: " << name << " ended during start-up with status " << result.status << "; no "
-          << output << " written\n";
+      messages.say(name + " ended during start-up with status " + std::to_string(result.status) +
+                   none);
       return false;
     case hosts::HeadlessRun::Outcome::ended_early:
-      err << "mode13: " << name << " ended after " << frames_text(result.frames_completed)
-          << ", before frame " << last_frame << "; no " << output << " written\n";
+      messages.say(name + " ended after " + frames_text(result.frames_completed) +
+                   ", before frame " + std::to_string(last_frame) + none);
       return false;
     case hosts::HeadlessRun::Outcome::did_not_quit:
-      err << "mode13: " << name << " did not end within " << hosts::quit_grace_frames
-          << " frames after Esc; no " << output << " written\n";
+      messages.say(name + " did not end within " + std::to_string(hosts::quit_grace_frames) +
+                   " frames after Esc" + none);
       return false;
     case hosts::HeadlessRun::Outcome::interrupted:
-      err << "mode13: interrupted after " << frames_text(result.frames_completed) << "; " << name
-          << " was ended with Esc; no " << output << " written\n";
+      messages.say("interrupted after " + frames_text(result.frames_completed) + "; " + name +
+                   " was ended with Esc" + none);
       return false;
     case hosts::HeadlessRun::Outcome::completed:
       break;
@@ -292,34 +295,34 @@ bool report_run(const hosts::HeadlessRun& result, const std::string& name, long 
 }
 
 // False, with a message, when images at the scale asked for are too large.
-bool check_image_scale(const ImageScale& scale, std::ostream& err) {
+bool check_image_scale(const ImageScale& scale, const Messages& messages) {
   if (const auto error = image_scale_error(scale)) {
-    err << "mode13: " << *error << '\n';
+    messages.say(*error);
     return false;
   }
   return true;
 }
 
-int take_shot(const Arguments& args, std::ostream& err) {
+int take_shot(const Arguments& args, const Messages& messages) {
   const pc::Program& program = program_of(args);
   const ImageScale scale = scale_of(args);
-  if (!check_image_scale(scale, err)) return exit_usage_error;
+  if (!check_image_scale(scale, messages)) return exit_usage_error;
   ShotPlan plan;
   plan.frames = *parse_frame_count(args.frames).value;
   plan.clock = clock_of(args);
-  if (!keys_of(args, plan.keys, err)) return exit_usage_error;
+  if (!keys_of(args, plan.keys, messages)) return exit_usage_error;
 
   // A target that cannot be written is refused before the run.
   if (const auto error = output_target_error(args.out)) {
-    err << "mode13: " << *error << '\n';
+    messages.say(*error);
     return exit_failure;
   }
   // Held until the file is in place: a signal after the run still leaves
   // no temporary file behind.
   const hosts::InterruptSignals signals;
   const ShotResult result = run_shot(program, plan);
-  warn_about_keys(result, err);
-  if (!report_run(result, std::string(program.name), plan.frames, "image", err)) {
+  warn_about_keys(result, messages);
+  if (!report_run(result, std::string(program.name), plan.frames, "image", messages)) {
     return exit_failure;
   }
   bool interrupted = false;
@@ -329,11 +332,11 @@ int take_shot(const Arguments& args, std::ostream& err) {
     return !interrupted;
   });
   if (interrupted) {
-    err << "mode13: interrupted; no image written\n";
+    messages.say("interrupted; no image written");
     return exit_failure;
   }
   if (error) {
-    err << "mode13: " << *error << '\n';
+    messages.say(*error);
     return exit_failure;
   }
   return result.status;
@@ -341,7 +344,7 @@ int take_shot(const Arguments& args, std::ostream& err) {
 
 // The video a recording to args.out makes, from the options given; nullopt,
 // with a message, when it cannot be made.
-std::optional<VideoSettings> video_settings_of(const Arguments& args, std::ostream& err) {
+std::optional<VideoSettings> video_settings_of(const Arguments& args, const Messages& messages) {
   VideoSettings video;
   video.container = *video_container_for(args.out);
   video.lossless = args.lossless;
@@ -350,30 +353,29 @@ std::optional<VideoSettings> video_settings_of(const Arguments& args, std::ostre
   video.scale =
       args.scale.empty() && !args.aspect ? default_video_scale(args.lossless) : scale_of(args);
   if (const auto error = video_settings_error(video)) {
-    err << "mode13: " << *error << '\n';
+    messages.say(*error);
     return std::nullopt;
   }
   return video;
 }
 
 // False, with a message, when a GIF cannot be made with the options given.
-bool check_gif_options(const Arguments& args, const RecordPlan& plan, std::ostream& err) {
+bool check_gif_options(const Arguments& args, const RecordPlan& plan, const Messages& messages) {
   if (args.lossless || !args.crf.empty()) {
-    err << "mode13: " << (args.lossless ? "--lossless" : "--crf")
-        << " is for video files; a GIF is always exact\n";
+    messages.say(std::string(args.lossless ? "--lossless" : "--crf") +
+                 " is for video files; a GIF is always exact");
     return false;
   }
-  if (!check_image_scale(plan.scale, err)) return false;
+  if (!check_image_scale(plan.scale, messages)) return false;
   if (plan.every == 1) {
-    err << "mode13: note: --every 1 gives delays under 2/100 s, which most browsers play "
-           "slower\n";
+    messages.say("note: --every 1 gives delays under 2/100 s, which most browsers play slower");
   }
   return true;
 }
 
 // False, with a message, when the recording would likely grow past max_bytes.
 bool check_recording_size(const RecordPlan& plan, const std::optional<VideoSettings>& video,
-                          std::uint64_t max_bytes, std::ostream& err) {
+                          std::uint64_t max_bytes, const Messages& messages) {
   const long every = video ? video->every : plan.every;
   const long images = (plan.frames + every - 1) / every;
   const RecordingKind kind = !video            ? RecordingKind::gif
@@ -382,63 +384,66 @@ bool check_recording_size(const RecordPlan& plan, const std::optional<VideoSetti
   const ImageScale& scale = video ? video->scale : plan.scale;
   const std::uint64_t estimate = estimated_recording_bytes(kind, images, scale);
   if (estimate <= max_bytes) return true;
-  err << "mode13: " << images << (images == 1 ? " picture" : " pictures") << " of " << scale.width()
-      << " x " << scale.height() << " would take about " << size_text(estimate)
-      << ", more than a recording may take (--max-size " << size_text(max_bytes)
-      << "); give fewer --frames, a larger --every, a smaller --scale or a larger --max-size\n";
+  messages.say(
+      std::to_string(images) + (images == 1 ? " picture" : " pictures") + " of " +
+      std::to_string(scale.width()) + " x " + std::to_string(scale.height()) +
+      " would take about " + size_text(estimate) + ", more than a recording may take (--max-size " +
+      size_text(max_bytes) +
+      "); give fewer --frames, a larger --every, a smaller --scale or a larger --max-size");
   return false;
 }
 
-int record(const Arguments& args, std::ostream& err, bool err_is_terminal) {
+int record(const Arguments& args, const Messages& messages, bool err_is_terminal) {
   const pc::Program& program = program_of(args);
   RecordPlan plan;
   plan.frames = *parse_recording_length(args.frames).value;
   plan.every = args.every.empty() ? default_every : *parse_every(args.every).value;
   plan.scale = scale_of(args);
   plan.clock = clock_of(args);
-  if (!keys_of(args, plan.keys, err)) return exit_usage_error;
+  if (!keys_of(args, plan.keys, messages)) return exit_usage_error;
 
   std::optional<VideoSettings> video;
   if (video_container_for(args.out)) {
-    video = video_settings_of(args, err);
+    video = video_settings_of(args, messages);
     if (!video) return exit_usage_error;
-  } else if (!check_gif_options(args, plan, err)) {
+  } else if (!check_gif_options(args, plan, messages)) {
     return exit_usage_error;
   }
   // A target that cannot be written is refused before the run.
   if (const auto error = output_target_error(args.out)) {
-    err << "mode13: " << *error << '\n';
+    messages.say(*error);
     return exit_failure;
   }
   const std::uint64_t max_bytes = *parse_size(args.max_size).value;
-  if (!check_recording_size(plan, video, max_bytes, err)) return exit_usage_error;
+  if (!check_recording_size(plan, video, max_bytes, messages)) return exit_usage_error;
 
   const std::string name(program.name);
   const hosts::InterruptSignals signals;  // until the file is in place
   const FileSizeLimit size_limit(max_bytes);
   RecordResult result;
   {
-    ProgressLine progress(err, err_is_terminal, "mode13: recording " + name);
+    ProgressLine progress(messages.stream(), err_is_terminal,
+                          messages.name() + ": recording " + name);
     const auto update = [&](long done, long total) { progress.update(done, total); };
     result = video ? record_video(program, plan, *video, args.out, update)
                    : record_gif(program, plan, args.out, update);
   }
-  warn_about_keys(result, err);
-  if (!report_run(result, name, plan.frames - 1, "recording", err)) return exit_failure;
+  warn_about_keys(result, messages);
+  if (!report_run(result, name, plan.frames - 1, "recording", messages)) return exit_failure;
   if (result.write_error) {
-    err << "mode13: " << *result.write_error << '\n';
+    messages.say(*result.write_error);
     if (size_limit.binds() && result.write_error->ends_with(std::strerror(EFBIG))) {
-      err << "mode13: a recording may take " << size_text(max_bytes)
-          << " (--max-size); nothing was kept\n";
+      messages.say("a recording may take " + size_text(max_bytes) +
+                   " (--max-size); nothing was kept");
     }
     return exit_failure;
   }
   return result.status;
 }
 
-int run_in_terminal(const Arguments& args, std::ostream& err) {
+int run_in_terminal(const Arguments& args, const Messages& messages) {
   if (const auto reason = hosts::terminal_unavailable()) {
-    err << "mode13: --terminal needs a terminal, and " << *reason << '\n';
+    messages.say("--terminal needs a terminal, and " + *reason);
     return exit_failure;
   }
   hosts::TerminalOptions options;
@@ -452,7 +457,7 @@ int run_in_terminal(const Arguments& args, std::ostream& err) {
 // In a window of someone else's (a screensaver daemon's): the one named by
 // --window-id, else by XSCREENSAVER_WINDOW, else with --root the root
 // window. nullopt: none was asked for.
-std::optional<int> run_in_foreign_window(const Arguments& args, std::ostream& err) {
+std::optional<int> run_in_foreign_window(const Arguments& args, const Messages& messages) {
   std::optional<unsigned long> window;
   if (!args.window_id.empty()) {
     window = parse_window_id_text(args.window_id).value;
@@ -460,7 +465,7 @@ std::optional<int> run_in_foreign_window(const Arguments& args, std::ostream& er
     std::string error;
     window = hosts::window_from_environment(error);
     if (!error.empty()) {
-      err << "mode13: " << error << '\n';
+      messages.say(error);
       return exit_usage_error;
     }
   }
@@ -475,8 +480,8 @@ std::optional<int> run_in_foreign_window(const Arguments& args, std::ostream& er
 
 // After the program's own words (such as "VGA Required!"), the tool says
 // why no window could be opened.
-int run_windowed(const Arguments& args, std::ostream& err, Invocation invocation) {
-  if (const auto status = run_in_foreign_window(args, err)) return *status;
+int run_windowed(const Arguments& args, const Messages& messages, Invocation invocation) {
+  if (const auto status = run_in_foreign_window(args, messages)) return *status;
   hosts::WindowOptions options;
   options.frames_per_second = *parse_fps(args.fps).value;
   options.fullscreen = args.fullscreen;
@@ -486,7 +491,7 @@ int run_windowed(const Arguments& args, std::ostream& err, Invocation invocation
   const int status = hosts::run_in_window(program_of(args), options);
   const std::string failure = hosts::last_window_failure();
   if (!failure.empty() && invocation == Invocation::command) {
-    err << "mode13: no window could be opened: " << failure << '\n';
+    messages.say("no window could be opened: " + failure);
   }
   return status;
 }
@@ -498,6 +503,7 @@ int tool_main(ProgramList programs, int argc, const char* const* argv, std::ostr
   const std::string tool_name = argc > 0 && argv[0][0] != '\0'
                                     ? std::filesystem::path(argv[0]).filename().string()
                                     : "mode13";
+  const Messages messages(err, tool_name);
   CLI::App app(
       "Runs the 320 x 200 programs on this machine: in a window, or headless to a "
       "screenshot or a recording.",
@@ -626,7 +632,7 @@ int tool_main(ProgramList programs, int argc, const char* const* argv, std::ostr
       if (command->get_name() == argv[2]) topic = command;
     }
     if (argc > 3 || topic == nullptr) {
-      err << tool_name << ": help takes one of list, shot, record, run\n";
+      messages.say("help takes one of list, shot, record, run");
       return exit_usage_error;
     }
     out << topic->help(tool_name);
@@ -635,7 +641,8 @@ int tool_main(ProgramList programs, int argc, const char* const* argv, std::ostr
 
   app.require_subcommand(0, 1);
   if (const auto second = second_command(argc, argv, {list, shot, record_command, run})) {
-    err << "mode13: " << *second << "\nRun with --help for more information.\n";
+    messages.say(*second);
+    err << "Run with --help for more information.\n";
     return exit_usage_error;
   }
 
@@ -643,13 +650,14 @@ int tool_main(ProgramList programs, int argc, const char* const* argv, std::ostr
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     const int code = app.exit(e, out, err);
-    return written_out(out, err, code == 0 ? 0 : exit_usage_error);
+    return written_out(out, messages, code == 0 ? 0 : exit_usage_error);
   }
-  if (list->parsed()) return written_out(out, err, list_programs(programs, out));
-  if (shot->parsed()) return take_shot(args, err);
-  if (record_command->parsed()) return record(args, err, err_is_terminal);
+  if (list->parsed()) return written_out(out, messages, list_programs(programs, out));
+  if (shot->parsed()) return take_shot(args, messages);
+  if (record_command->parsed()) return record(args, messages, err_is_terminal);
   if (run->parsed()) {
-    return args.terminal.empty() ? run_windowed(args, err, invocation) : run_in_terminal(args, err);
+    return args.terminal.empty() ? run_windowed(args, messages, invocation)
+                                 : run_in_terminal(args, messages);
   }
   err << app.help();
   return exit_usage_error;

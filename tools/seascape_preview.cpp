@@ -7,8 +7,11 @@
 // counts display lines from the top).
 #include <png.h>
 
+#include <charconv>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,6 +26,8 @@
 #include "seascape/artwork.hpp"
 #include "seascape/colors.hpp"
 #include "seascape/program.hpp"
+#include "tools/messages.hpp"
+#include "tools/output_file.hpp"
 
 namespace {
 
@@ -55,15 +60,14 @@ std::array<Rgb, 256> rgb_of(const pc::DacPalette& dac) {
   return rgb;
 }
 
-bool write_png(const std::string& path, const Canvas& canvas, const std::array<Rgb, 256>& rgb,
-               int scale) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
+// Encodes the canvas into an open file; false, with the reason, on failure.
+bool encode_png(std::FILE* file, const Canvas& canvas, const std::array<Rgb, 256>& rgb, int scale,
+                std::string& reason) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    std::fclose(file);
+    reason = "libpng could not encode the picture";
     return false;
   }
   png_init_io(png, file);
@@ -83,7 +87,15 @@ bool write_png(const std::string& path, const Canvas& canvas, const std::array<R
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  return std::fclose(file) == 0;
+  return true;
+}
+
+// Written whole or not at all; the message when it cannot be.
+std::optional<std::string> write_png(const std::string& path, const Canvas& canvas,
+                                     const std::array<Rgb, 256>& rgb, int scale) {
+  return mode13::write_file_atomically(path, [&](std::FILE* file, std::string& reason) {
+    return encode_png(file, canvas, rgb, scale, reason);
+  });
 }
 
 // Every sprite as the scene draws it, each facing, on water.
@@ -134,7 +146,7 @@ Canvas sprite_sheet() {
   return sheet;
 }
 
-int show_sprites(const std::string& out, int scale) {
+std::optional<std::string> show_sprites(const std::string& out, int scale) {
   raster::gr_reset_library();
   raster::pal_build_ramps();
   seascape::scene_load_artwork();
@@ -145,7 +157,7 @@ int show_sprites(const std::string& out, int scale) {
               static_cast<std::uint8_t>(raster::pal_shadow[3 * i + 1]),
               static_cast<std::uint8_t>(raster::pal_shadow[3 * i + 2])};
   }
-  return write_png(out, sprite_sheet(), rgb_of(dac), scale) ? 0 : 1;
+  return write_png(out, sprite_sheet(), rgb_of(dac), scale);
 }
 
 // A part of the screen: columns x.., display lines y.. from the top.
@@ -154,7 +166,7 @@ struct Crop {
 };
 
 // The scene is run as the tool runs it, to its end.
-int show_scene(long frames, const std::string& out, int scale, Crop crop) {
+std::optional<std::string> show_scene(long frames, const std::string& out, int scale, Crop crop) {
   Canvas screen(crop.width, crop.height, 0);
   pc::DacPalette dac{};
   hosts::HeadlessOptions run;
@@ -168,27 +180,62 @@ int show_scene(long frames, const std::string& out, int scale, Crop crop) {
   };
   if (hosts::run_headless(seascape::program(), run).outcome !=
       hosts::HeadlessRun::Outcome::completed) {
-    return 1;
+    return "seascape ended before frame " + std::to_string(frames);
   }
-  return write_png(out, screen, rgb_of(dac), scale) ? 0 : 1;
+  return write_png(out, screen, rgb_of(dac), scale);
 }
+
+// A whole number in [low, high], or nullopt.
+std::optional<int> number(const char* text, int low, int high) {
+  int value = 0;
+  const char* end = text + std::strlen(text);
+  const auto [stop, error] = std::from_chars(text, end, value);
+  if (error != std::errc{} || stop != end || stop == text || value < low || value > high) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+constexpr int max_preview_scale = 16;
+constexpr int max_preview_frames = 10'000'000;
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  const mode13::Messages messages(std::cerr, "seascape_preview");
   const std::string_view what = argc > 1 ? argv[1] : "";
-  if (what == "sprites" && argc >= 3) {
-    return show_sprites(argv[2], argc > 3 ? std::atoi(argv[3]) : 8);
-  }
-  if (what == "scene" && argc >= 4) {
+  std::optional<std::string> error;
+  if (what == "sprites" && (argc == 3 || argc == 4)) {
+    const auto scale = argc == 4 ? number(argv[3], 1, max_preview_scale) : 8;
+    if (!scale) {
+      messages.say("SCALE is a whole number 1..16");
+      return 2;
+    }
+    error = show_sprites(argv[2], *scale);
+  } else if (what == "scene" && (argc == 4 || argc == 5 || argc == 9)) {
+    const auto frames = number(argv[2], 0, max_preview_frames);
+    const auto scale = argc > 4 ? number(argv[4], 1, max_preview_scale) : 4;
     Crop crop;
-    if (argc >= 9)
-      crop = {std::atoi(argv[5]), std::atoi(argv[6]), std::atoi(argv[7]), std::atoi(argv[8])};
-    return show_scene(std::atol(argv[2]), argv[3], argc > 4 ? std::atoi(argv[4]) : 4, crop);
+    bool crop_fits = true;
+    if (argc == 9) {
+      const auto x = number(argv[5], 0, pc::screen_width - 1);
+      const auto y = number(argv[6], 0, pc::screen_height - 1);
+      const auto w = x ? number(argv[7], 1, pc::screen_width - *x) : std::nullopt;
+      const auto h = y ? number(argv[8], 1, pc::screen_height - *y) : std::nullopt;
+      crop_fits = w && h;
+      if (crop_fits) crop = {*x, *y, *w, *h};
+    }
+    if (!frames || !scale || !crop_fits) {
+      messages.say("FRAMES is 0..10000000, SCALE 1..16, and X Y W H a part of the screen");
+      return 2;
+    }
+    error = show_scene(*frames, argv[3], *scale, crop);
+  } else {
+    messages.say(
+        "usage: seascape_preview sprites OUT.png [SCALE]\n"
+        "       seascape_preview scene FRAMES OUT.png [SCALE [X Y W H]]");
+    return 2;
   }
-  std::fputs(
-      "usage: seascape_preview sprites OUT.png [SCALE]\n"
-      "       seascape_preview scene FRAMES OUT.png [SCALE [X Y W H]]\n",
-      stderr);
-  return 2;
+  if (error) messages.say(*error);
+  return error ? 1 : 0;
 }

@@ -31,7 +31,7 @@ no_window() {  # STATUS EXPECTED_STDERR COMMAND...
 why=$'mode13: no window could be opened: no DISPLAY or WAYLAND_DISPLAY is set\n'
 vga=$'VGA Required!\n'
 no_window 255 "$vga" "$build/ringdemo/ringdemo"
-no_window 255 "$vga$why" "$build/ringdemo/ringdemo" run
+no_window 255 "$vga${why/mode13:/ringdemo:}" "$build/ringdemo/ringdemo" run
 no_window 255 "$vga$why" "$mode13" run ringdemo
 no_window 1 $'rastertour: no display is available\n'"$why" "$mode13" run rastertour
 if [ -x "$build/seascape/seascape" ]; then
