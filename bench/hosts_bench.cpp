@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "hosts/headless/headless_display.hpp"
@@ -77,6 +79,19 @@ void BM_SdlBlitIndex8ToArgb(benchmark::State& state) {
 }
 BENCHMARK(BM_SdlBlitIndex8ToArgb);
 
+// What a conversion is measured against: a copy of its 256,000-byte output.
+void BM_MemcpyArgbFrame(benchmark::State& state) {
+  std::vector<std::uint32_t> from(pc::frame_buffer_size, 0xFF102030u);
+  std::vector<std::uint32_t> to(pc::frame_buffer_size);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), to.size() * sizeof(std::uint32_t));
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(to.size()));
+}
+BENCHMARK(BM_MemcpyArgbFrame);
+
 // One frame's pixels scaled to a window-sized picture, as the window host
 // does without a GPU: the upscale factors the letterbox gives, the tables
 // made once.
@@ -95,7 +110,15 @@ void BM_SharpScale(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(out.size()));
 }
-BENCHMARK(BM_SharpScale)->Args({1280, 960})->Args({1920, 1440});
+// Window sizes from the smallest the host allows to a 4K screen.
+void window_sizes(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"w", "h"});
+  for (auto [w, h] :
+       {std::pair{640, 400}, {1280, 960}, {1920, 1080}, {1920, 1440}, {2560, 1440}, {3840, 2160}}) {
+    b->Args({w, h});
+  }
+}
+BENCHMARK(BM_SharpScale)->Apply(window_sizes);
 
 }  // namespace
 
@@ -130,6 +153,10 @@ void BM_ScaledPictureRingdemo(benchmark::State& state) {
   const int w = static_cast<int>(state.range(0));
   const int h = static_cast<int>(state.range(1));
   const auto& frames = ringdemo_frames();
+  if (frames.empty()) {
+    state.SkipWithError("ringdemo did not start");
+    return;
+  }
   const pc::DacPalette dac = ramp_palette();
   std::vector<std::uint32_t> out(static_cast<std::size_t>(w) * h);
   const hosts::UpscaleFactors factors = hosts::upscale_factors({0, 0, w, h}, 0);
@@ -152,6 +179,31 @@ void BM_ScaledPictureRingdemo(benchmark::State& state) {
   state.counters["changed"] = benchmark::Counter(
       static_cast<double>(changed) / static_cast<double>(state.iterations()) / (w * h) * 100);
 }
-BENCHMARK(BM_ScaledPictureRingdemo)->Args({1280, 960});
+BENCHMARK(BM_ScaledPictureRingdemo)->Apply(window_sizes);
+
+// The frame through the colour table as the hosts keep it, over ringdemo's
+// frames: only what changed is compared and converted.
+void BM_ArgbFrameRingdemo(benchmark::State& state) {
+  const auto& frames = ringdemo_frames();
+  if (frames.empty()) {
+    state.SkipWithError("ringdemo did not start");
+    return;
+  }
+  const pc::DacPalette dac = ramp_palette();
+  hosts::ArgbFrame argb;
+  argb.update(frames[0], dac);
+  std::size_t next = 1;
+  for (auto _ : state) {
+    if (next == frames.size()) {
+      state.PauseTiming();
+      argb.update(frames[0], dac);
+      next = 1;
+      state.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(argb.update(frames[next++], dac).size());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_ArgbFrameRingdemo);
 
 }  // namespace

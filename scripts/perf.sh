@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
 # Measures the figures of docs/performance.md on this machine, in one run,
-# and writes the file afresh: the benchmarks of bench/ (headless frames,
-# presenting, raster operations beside memcpy/memset), the CPU use of each
-# program in a window at 70 frames/s under Xvfb, and the start-up time to
-# the first presented frame, and the size of ten seconds of each program in
-# each form mode13 record writes. About ten minutes. Needs Xvfb and python3.
+# and writes its sections afresh (sections of the file it does not write
+# are kept): the benchmarks of bench/ (headless frames, presenting beside
+# memcpy and SDL's blit, the scaler per window size, raster operations
+# beside memcpy/memset), the CPU use of each program in a window at 70
+# frames/s under Xvfb beside a bare SDL program, the start-up time to the
+# first presented frame, and the size of ten seconds of each program in
+# each form mode13 record writes. About a quarter of an hour. Needs Xvfb
+# and python3.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build="${PERF_BUILD_DIR:-build-perf}"
 out="${PERF_OUT:-docs/performance.md}"
-cpu_seconds="${PERF_CPU_SECONDS:-10}"
+cpu_seconds="${PERF_CPU_SECONDS:-6}"
+cpu_repeats="${PERF_CPU_REPEATS:-3}"
 startup_runs="${PERF_STARTUP_RUNS:-7}"
 for tool in Xvfb xdotool python3; do
   command -v "$tool" >/dev/null || { echo "perf: $tool is missing" >&2; exit 1; }
@@ -18,7 +22,7 @@ done
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DMODE13_BENCHMARKS=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" --target ringdemo seascape mode13 \
-  ringdemo_bench seascape_bench hosts_bench raster_bench >/dev/null
+  ringdemo_bench seascape_bench hosts_bench raster_bench bare_present >/dev/null
 
 work="$(mktemp -d)"
 pids=()
@@ -38,7 +42,8 @@ for area in ringdemo seascape hosts raster; do
 done
 
 # --- In a window under Xvfb -----------------------------------------------
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# A screen larger than the largest window measured, so none is shrunk.
+Xvfb -displayfd 3 -screen 0 2560x1600x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
 pids+=("$xvfb")
 for _ in $(seq 100); do
@@ -51,37 +56,54 @@ export DISPLAY=":$(head -n1 "$work/display")"
 # utime + stime of a process, in clock ticks (threads included).
 cpu_ticks() { sed 's/^.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'; }
 
-# A program in its default window at 70 frames/s: its CPU use and the X
-# server's over cpu_seconds, from two seconds after the window appears.
-# Presenting on the CPU (what the host picks by itself with no GPU, as on
-# Xvfb), then forced through SDL's renderer: its default (OpenGL, which on
-# Xvfb is Mesa's software rasteriser) and its software renderer.
-for run in ringdemo:cpu seascape:cpu ringdemo:gpu seascape:gpu ringdemo:gpu/software \
-  seascape:gpu/software; do
-  program="${run%%:*}"
-  way="${run#*:}"
-  renderer=""
+# One program in a window of the given size at 70 frames/s: its CPU use and
+# the X server's over cpu_seconds, from two seconds after the window appears
+# (and took its size), cpu_repeats times. "bare" is bench/bare_present.
+# Presenting "cpu" is the host's own choice on Xvfb (no GPU); "gpu" forces
+# SDL's renderer, "gpu/software" its software renderer.
+measure_window() {
+  local program="$1" size="$2" way="$3" renderer="" name command
   [[ "$way" != */* ]] || renderer="${way#*/}"
-  echo "perf: $program in a window for ${cpu_seconds}s (presenting: $way)" >&2
+  local w="${size%x*}" h="${size#*x}"
+  if [ "$program" = bare ]; then
+    name=bare_present
+    command=("$build/bench/bare_present" "$w" "$h")
+  else
+    name="$program"
+    command=("$build/$program/$program")
+  fi
   export MODE13_PRESENT="${way%%/*}"
   if [ -n "$renderer" ]; then export SDL_RENDER_DRIVER="$renderer"; else unset SDL_RENDER_DRIVER; fi
-  "$build/$program/$program" 2>/dev/null &
-  pid=$!
-  pids+=("$pid")
-  timeout 10 xdotool search --sync --name "^$program\$" >/dev/null
-  sleep 2
-  p0="$(cpu_ticks "$pid")"
-  x0="$(cpu_ticks "$xvfb")"
-  t0="$(date +%s.%N)"
-  sleep "$cpu_seconds"
-  p1="$(cpu_ticks "$pid")"
-  x1="$(cpu_ticks "$xvfb")"
-  t1="$(date +%s.%N)"
-  kill -TERM "$pid"
-  wait "$pid" || true
-  echo "$program $way $((p1 - p0)) $((x1 - x0)) $t0 $t1 $(getconf CLK_TCK)" >>"$work/cpu.txt"
+  for _ in $(seq "$cpu_repeats"); do
+    echo "perf: $program in a $size window for ${cpu_seconds}s (presenting: $way)" >&2
+    "${command[@]}" 2>/dev/null &
+    local pid=$!
+    pids+=("$pid")
+    local window
+    window="$(timeout 10 xdotool search --sync --name "^$name\$" | head -n1)"
+    [ "$program" = bare ] || xdotool windowsize "$window" "$w" "$h"
+    sleep 2
+    local p0 x0 t0 p1 x1 t1
+    p0="$(cpu_ticks "$pid")"
+    x0="$(cpu_ticks "$xvfb")"
+    t0="$(date +%s.%N)"
+    sleep "$cpu_seconds"
+    p1="$(cpu_ticks "$pid")"
+    x1="$(cpu_ticks "$xvfb")"
+    t1="$(date +%s.%N)"
+    kill -TERM "$pid"
+    wait "$pid" || true
+    echo "$program $size $way $((p1 - p0)) $((x1 - x0)) $t0 $t1 $(getconf CLK_TCK)" >>"$work/cpu.txt"
+  done
+  unset SDL_RENDER_DRIVER MODE13_PRESENT
+}
+
+for size in 1280x960 1920x1080; do
+  for program in bare ringdemo seascape; do measure_window "$program" "$size" cpu; done
 done
-unset SDL_RENDER_DRIVER MODE13_PRESENT
+for way in gpu gpu/software; do
+  for program in ringdemo seascape; do cpu_repeats=1 measure_window "$program" 1280x960 "$way"; done
+done
 
 # Start-up: process start to the first presented frame, several runs.
 for program in ringdemo seascape; do
@@ -109,9 +131,9 @@ machine="$(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //'), $(nproc) hardw
 compiler="$(c++ --version | head -n1)"
 sdl="$(pkg-config --modversion sdl2 2>/dev/null || echo '?')"
 load="$(cut -d' ' -f1-3 /proc/loadavg)"
-python3 - "$work" "$out" "$machine" "$compiler" "$sdl" "$load" "$cpu_seconds" <<'PY'
-import json, statistics, sys, datetime
-work, out, machine, compiler, sdl, load, cpu_seconds = sys.argv[1:8]
+python3 - "$work" "$out" "$machine" "$compiler" "$sdl" "$load" "$cpu_seconds" "$cpu_repeats" <<'PY'
+import json, os, re, statistics, sys, datetime
+work, out, machine, compiler, sdl, load, cpu_seconds, cpu_repeats = sys.argv[1:9]
 
 def medians(area):
     rows = {}
@@ -151,43 +173,61 @@ w(f"seascape's set-up (artwork, actors, backdrop): {ns(sea['BM_SeascapeSetUp'])/
 w("")
 w("## Presenting one frame")
 w("")
-w("The 64,000-byte frame buffer through the colour table to 32-bit pixels, beside")
-w("SDL's own conversion of an 8-bit paletted surface (palette set from the DAC, then")
-w("`SDL_BlitSurface` to ARGB8888) in the same run; `bench/hosts_bench`.")
+w("The 64,000-byte frame buffer through the colour table to 32-bit pixels, beside a")
+w("memcpy of the 256,000 bytes it writes and SDL's own conversion of an 8-bit paletted")
+w("surface (palette set from the DAC, then `SDL_BlitSurface` to ARGB8888), in the same")
+w("run; `bench/hosts_bench`. The hosts keep the converted frame (`ArgbFrame`): while the")
+w("colour table stands, only what changed is compared and converted; measured over")
+w("ringdemo's frames in order, as a window shows them.")
 w("")
-w("| Conversion | Time per frame | Pixels per second | Relative |")
-w("|---|---:|---:|---:|")
-ours, theirs = ns(plat["BM_FrameToArgb"]), ns(plat["BM_SdlBlitIndex8ToArgb"])
-w(f"| `frame_to_argb` | {ours/1000:.1f} µs | {64000/ours:.2f} G | 1.00 |")
-w(f"| SDL paletted blit | {theirs/1000:.1f} µs | {64000/theirs:.2f} G | {theirs/ours:.2f} |")
+w("| Conversion | Time per frame | Relative to memcpy |")
+w("|---|---:|---:|")
+copy = ns(plat["BM_MemcpyArgbFrame"])
+for label, key in (("`ArgbFrame::update`, ringdemo's frames (what the hosts do)", "BM_ArgbFrameRingdemo"),
+                   ("`frame_to_argb`, the whole frame", "BM_FrameToArgb"),
+                   ("SDL paletted blit, the whole frame", "BM_SdlBlitIndex8ToArgb"),
+                   ("memcpy of 256,000 bytes", "BM_MemcpyArgbFrame")):
+    t = ns(plat[key])
+    w(f"| {label} | {t/1000:.1f} µs | {t/copy:.2f}× |")
 w("")
 w("Those pixels scaled to a window without a GPU (`SharpScaler`: the integer nearest-neighbour")
-w("upscale and the linear fit in one pass, blending only at the seams):")
+w("upscale and the linear fit in one pass, blending only at the seams): the whole picture,")
+w("and kept up to date over ringdemo's frames (`ScaledPicture`: the changed parts found,")
+w("converted and scaled again, exactly as the whole).")
 w("")
-w("| Window picture | Time per frame | Output pixels per second | Real time at 70 frames/s |")
-w("|---|---:|---:|---:|")
-for size in ("1280/960", "1920/1440"):
-    b = plat.get(f"BM_SharpScale/{size}")
-    if b is None:
+w("| Window picture | Whole picture | Real time at 70 frames/s | Changed parts only | Share of the picture redone | Real time at 70 frames/s |")
+w("|---|---:|---:|---:|---:|---:|")
+for key in sorted((k for k in plat if k.startswith("BM_SharpScale/")),
+                  key=lambda k: [int(v) for v in re.findall(r"\d+", k)]):
+    size = key[len("BM_SharpScale/"):]
+    width, height = (int(v) for v in re.findall(r"\d+", size))
+    full = ns(plat[key])
+    damaged = plat.get(f"BM_ScaledPictureRingdemo/{size}")
+    if damaged is None:
         continue
-    t = ns(b)
-    width, height = map(int, size.split("/"))
-    w(f"| {width} × {height} | {t/1000:.0f} µs | {width*height/t:.2f} G | {70*t/1e9*100:.1f} % of a core |")
+    t = ns(damaged)
+    w(f"| {width} × {height} | {full/1000:.0f} µs | {70*full/1e9*100:.1f} % of a core | {t/1000:.0f} µs | {damaged.get('changed', 0):.1f} % | {70*t/1e9*100:.2f} % of a core |")
 w("")
 w("## Raster operations beside memcpy and memset")
 w("")
 w("Each operation on as many bytes as the C library call beside it; `bench/raster_bench`.")
 w("Sprites are about one third transparent; x = -w/2 straddles the clip window's edge.")
+w("`memcpy_rows` copies the picture's rows into the frame buffer one memcpy per row, as a")
+w("put lays them out; a one-pixel put is what every call costs before its rows.")
 w("")
 w("| Operation | Bytes | Time | Bytes/s | C library on the same bytes | Bytes/s | Ratio |")
 w("|---|---:|---:|---:|---|---:|---:|")
 pairs = [
-    ("gr_put_image/w:16/h:9/x:100", 144, "memcpy/bytes:144"),
-    ("gr_put_image/w:16/h:9/x:-8", 144, "memcpy/bytes:144"),
-    ("gr_put_image/w:50/h:27/x:100", 1350, "memcpy/bytes:1350"),
-    ("gr_put_image/w:50/h:27/x:-25", 1350, "memcpy/bytes:1350"),
-    ("gr_put_image_transparent/w:16/h:9/x:100", 144, "memcpy/bytes:144"),
-    ("gr_put_image_transparent/w:50/h:27/x:100", 1350, "memcpy/bytes:1350"),
+    ("gr_put_image/w:1/h:1/x:100", 1, "memcpy/bytes:9"),
+    ("gr_put_image_transparent/w:1/h:1/x:100", 1, "memcpy/bytes:9"),
+    ("gr_put_image/w:16/h:9/x:100", 144, "memcpy_rows/w:16/h:9"),
+    ("gr_put_image/w:16/h:9/x:-8", 144, "memcpy_rows/w:16/h:9"),
+    ("gr_put_image/w:50/h:27/x:100", 1350, "memcpy_rows/w:50/h:27"),
+    ("gr_put_image/w:50/h:27/x:-25", 1350, "memcpy_rows/w:50/h:27"),
+    ("gr_put_image_transparent/w:16/h:9/x:100", 144, "memcpy_rows/w:16/h:9"),
+    ("gr_put_image_transparent/w:16/h:9/x:-8", 144, "memcpy_rows/w:16/h:9"),
+    ("gr_put_image_transparent/w:50/h:27/x:100", 1350, "memcpy_rows/w:50/h:27"),
+    ("gr_put_image_transparent/w:50/h:27/x:-25", 1350, "memcpy_rows/w:50/h:27"),
     ("gr_put_bits/3x3", 9, "memcpy/bytes:9"),
     ("gr_hline/320", 320, "memset/bytes:320"),
     ("gr_fill_rect/full_screen", 64000, "memset/bytes:64000"),
@@ -203,38 +243,51 @@ for op, nbytes, ref in pairs:
 w("")
 w("## In a window at 70 frames/s (Xvfb)")
 w("")
-w(f"Each program's own binary in its default window (1280 × 960) on Xvfb 1920 × 1080 × 24;")
-w(f"utime + stime from `/proc/PID/stat` over {cpu_seconds} s, from 2 s after the window appears,")
-w("for the program (all its threads) and for the X server. Xvfb has no GPU, so the host")
-w("scales on the CPU by itself (first rows); `MODE13_PRESENT=gpu` forces SDL's renderer.")
+w("Each program's own binary in a window of the size shown on Xvfb 2560 × 1600 × 24, beside")
+w("`bench/bare_present`, an SDL program that only presents its whole window surface at 70")
+w(f"frames/s. utime + stime from `/proc/PID/stat` over {cpu_seconds} s, from 2 s after the")
+w(f"window appears, for the program (all its threads) and for the X server; the median of")
+w(f"{cpu_repeats} run(s) (forced renderers: one run). Xvfb has no GPU, so the host scales on the")
+w("CPU and hands only the changed parts to the window surface by itself (`cpu`);")
+w("`MODE13_PRESENT=gpu` forces SDL's renderer.")
 w("")
-w("| Program | Presenting | Program CPU | CPU per frame at 70 frames/s | X server CPU |")
-w("|---|---|---:|---:|---:|")
+w("| Program | Window | Presenting | Program CPU | X server CPU | Runs |")
+w("|---|---|---|---:|---:|---:|")
 ways = {
-    "cpu": "CPU scaling, window surface (the host's choice here)",
+    "cpu": "CPU scaling, changed parts to the window surface (the host's choice here)",
     "gpu": "SDL's renderer: OpenGL (Mesa, software)",
     "gpu/software": "SDL's renderer: software",
 }
+runs = {}
+order = []
 for line in open(f"{work}/cpu.txt"):
-    name, way, p, x, t0, t1, hz = line.split()[:7]
+    name, size, way, p, x, t0, t1, hz = line.split()[:8]
     secs = float(t1) - float(t0)
-    share = int(p) / int(hz) / secs
-    w(f"| {name} | {ways.get(way, way)} | {share*100:.0f} % of a core | {share/70*1000:.2f} ms | {int(x)/int(hz)/secs*100:.0f} % of a core |")
+    key = (name, size, way)
+    if key not in runs:
+        runs[key] = []
+        order.append(key)
+    runs[key].append((int(p) / int(hz) / secs, int(x) / int(hz) / secs))
+for key in order:
+    name, size, way = key
+    shown = "bare SDL program, whole surface" if name == "bare" else name
+    program = statistics.median(r[0] for r in runs[key])
+    server = statistics.median(r[1] for r in runs[key])
+    w(f"| {shown} | {size.replace('x', ' × ')} | {'—' if name == 'bare' else ways.get(way, way)} | {program*100:.1f} % of a core | {server*100:.1f} % of a core | {len(runs[key])} |")
 w("")
-w("The programs' own frames cost under 0.1 % of a core at 70 frames/s (above) and")
-w("`frame_to_argb` about 0.2 %; the rest is presenting. On the CPU path that is the")
-w("scaling (the table above), the black bars and the hand-over of the picture to the X")
-w("server (shared memory, not an OpenGL texture). Through SDL's renderer without a GPU,")
-w("Mesa's rasteriser does the two-step scaling on many threads at many times the cost;")
-w("SDL's software renderer (whose window also goes to the X server directly) sits between.")
-w("All of it follows the frame rate (`mode13 run --fps N`). A real GPU takes the scaling off")
-w("the CPU; that is not measured here.")
+w("The programs' own frames cost under 0.1 % of a core at 70 frames/s (above). On the")
+w("CPU path the rest is finding what changed, converting and scaling it (the tables above),")
+w("handing those rectangles to the X server (shared memory) and the server's copy of them,")
+w("and the frame loop's own waking, events and round trip to the server. Through SDL's")
+w("renderer without a GPU, Mesa's rasteriser redraws the whole window on many threads at")
+w("many times the cost. A real GPU takes the scaling off the CPU; that is not measured here.")
 w("")
 w("## Start-up to the first presented frame")
 w("")
 w("`mode13 run PROGRAM --report-startup`, which times from the program's static set-up")
 w("(after the dynamic loader) to the return of the first present: SDL's start, the window,")
-w("the renderer, the program's start and its first frame.")
+w("the choice of presenting (on Xvfb the window surface, told from the X server without")
+w("making a renderer), the program's start and its first frame.")
 w("")
 w("| Program | Median | Fastest | Slowest | Runs |")
 w("|---|---:|---:|---:|---:|")
@@ -260,9 +313,21 @@ w("    bash scripts/perf.sh                      # all of the above, into docs/p
 w("    build-perf/bench/raster_bench             # any one benchmark binary on its own")
 w("    build-perf/tools/mode13 run seascape --report-startup")
 w("")
-w("`PERF_CPU_SECONDS`, `PERF_STARTUP_RUNS` and `PERF_OUT` change the window measuring time,")
-w("the number of start-up runs and the file written. Other work on the machine shows in")
-w("the figures: compare the load average above.")
-open(out, "w").write("\n".join(lines) + "\n")
+w("`PERF_CPU_SECONDS`, `PERF_CPU_REPEATS`, `PERF_STARTUP_RUNS` and `PERF_OUT` change the")
+w("window measuring time and runs, the number of start-up runs and the file written. Other")
+w("work on the machine shows in the figures: compare the load average above.")
+# Sections of the file this script does not write stay, after its own.
+ours = {l for l in lines if l.startswith("## ")}
+kept = []
+if os.path.exists(out):
+    keep = False
+    for line in open(out).read().splitlines():
+        if line.startswith("## "):
+            keep = line not in ours
+        if keep:
+            kept.append(line)
+if kept:
+    lines += [""] + kept
+open(out, "w").write("\n".join(lines).rstrip("\n") + "\n")
 PY
 echo "perf: wrote $out" >&2

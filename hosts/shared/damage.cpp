@@ -9,6 +9,7 @@ namespace hosts {
 namespace {
 
 constexpr std::size_t groups = FrameDamage::groups_per_row;
+static_assert(groups % 4 == 0);
 constexpr std::size_t row_bytes = pc::screen_width;
 
 // A group as a word whose low byte is its first pixel, on any byte order.
@@ -30,14 +31,24 @@ struct BandDifference {
   std::array<std::uint8_t, groups> rows{};
 };
 
+// Rows that did not change, most of them in most frames, are passed over
+// by the C library's compare, which is several times faster than the
+// group-by-group pass.
 void compare_band(const std::uint8_t* now, const std::uint8_t* before, BandDifference& d) {
   for (int y = 0; y < FrameDamage::band_height; ++y) {
     const std::uint8_t* a = now + static_cast<std::size_t>(y) * row_bytes;
     const std::uint8_t* b = before + static_cast<std::size_t>(y) * row_bytes;
-    for (std::size_t g = 0; g < groups; ++g) {
-      const std::uint64_t x = group_at(a, g) ^ group_at(b, g);
-      d.columns[g] |= x;
-      d.rows[g] |= static_cast<std::uint8_t>((x != 0 ? 1u : 0u) << y);
+    if (std::memcmp(a, b, row_bytes) == 0) continue;
+    // A changed row mostly changed in a few places: four groups are
+    // tested at once before any is looked at alone.
+    for (std::size_t g = 0; g < groups; g += 4) {
+      std::uint64_t x[4];
+      for (std::size_t i = 0; i < 4; ++i) x[i] = group_at(a, g + i) ^ group_at(b, g + i);
+      if ((x[0] | x[1] | x[2] | x[3]) == 0) continue;
+      for (std::size_t i = 0; i < 4; ++i) {
+        d.columns[g + i] |= x[i];
+        d.rows[g + i] |= static_cast<std::uint8_t>((x[i] != 0 ? 1u : 0u) << y);
+      }
     }
   }
 }

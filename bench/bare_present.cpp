@@ -1,0 +1,57 @@
+// A yardstick for the window's CPU: an SDL program that does nothing but
+// present its whole window surface at 70 frames/s, as any program showing
+// a picture must at the least. Runs until closed or signalled.
+// Usage: bare_present [WIDTH HEIGHT]
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+volatile std::sig_atomic_t stop = 0;
+extern "C" void on_signal(int) { stop = 1; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int w = argc > 2 ? std::atoi(argv[1]) : 1280;
+  const int h = argc > 2 ? std::atoi(argv[2]) : 960;
+  std::signal(SIGTERM, on_signal);
+  std::signal(SIGINT, on_signal);
+  SDL_SetMainReady();
+  // As the window host does on X11: the surface goes to the server itself.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "bare_present: %s\n", SDL_GetError());
+    return 1;
+  }
+  SDL_Window* window =
+      SDL_CreateWindow("bare_present", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, 0);
+  SDL_Surface* surface = window != nullptr ? SDL_GetWindowSurface(window) : nullptr;
+  if (surface == nullptr) {
+    std::fprintf(stderr, "bare_present: %s\n", SDL_GetError());
+    SDL_Quit();
+    return 1;
+  }
+  SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 96));
+  using Clock = std::chrono::steady_clock;
+  const auto period = std::chrono::nanoseconds(1'000'000'000 / 70);
+  auto next = Clock::now();
+  while (stop == 0) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+      if (event.type == SDL_QUIT) stop = 1;
+    }
+    SDL_UpdateWindowSurface(window);
+    next += period;
+    std::this_thread::sleep_until(next);
+  }
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+  return 0;
+}
