@@ -37,6 +37,19 @@ Parsed<long> parse_whole_number(std::string_view text, long low, long high,
   return {value, {}};
 }
 
+// The key a name such as ctrl+alt+1 is pressed with: "1".
+std::string_view without_modifiers(std::string_view name) {
+  for (;;) {
+    const auto plus = name.find('+');
+    if (plus == std::string_view::npos || plus + 1 == name.size()) return name;
+    std::string prefix(name.substr(0, plus));
+    std::transform(prefix.begin(), prefix.end(), prefix.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (prefix != "shift" && prefix != "ctrl" && prefix != "alt") return name;
+    name.remove_prefix(plus + 1);
+  }
+}
+
 }  // namespace
 
 Parsed<long> parse_frame_count(std::string_view text) {
@@ -75,6 +88,10 @@ Parsed<hosts::PlannedKey> parse_key_press(std::string_view text) {
     return {std::nullopt, "key " + quoted(text) + ": " + frame.error + " (frames count from 1)"};
   }
   const auto key_word = hosts::key_word_from_name(name);
+  if (!key_word && hosts::key_word_from_name(without_modifiers(name))) {
+    return {std::nullopt, "key " + quoted(text) + ": " + quoted(name) +
+                              " types nothing on a PC keyboard: the BIOS has no key for it"};
+  }
   if (!key_word) {
     return {std::nullopt, "key " + quoted(text) + ": unknown key name " + quoted(name) +
                               " (names such as a, 7, esc, space, enter, tab, backspace, f1..f12, "

@@ -115,6 +115,7 @@ struct Arguments {
   bool fullscreen = false;
   bool square_pixels = false;
   bool report_startup = false;
+  bool verbose = false;
   std::string terminal;  // empty: a window; "auto", "symbols", "sixels" or "kitty"
   bool report_terminal = false;
   std::string window_id;
@@ -373,6 +374,17 @@ bool check_gif_options(const Arguments& args, const RecordPlan& plan, const Mess
   return true;
 }
 
+// The whole of text to descriptor 2, as a program writes it.
+bool write_standard_error_directly(std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = ::write(STDERR_FILENO, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
 // False, with a message, when the recording would likely grow past max_bytes.
 bool check_recording_size(const RecordPlan& plan, const std::optional<VideoSettings>& video,
                           std::uint64_t max_bytes, const Messages& messages) {
@@ -424,6 +436,13 @@ int record(const Arguments& args, const Messages& messages, bool err_is_terminal
   {
     ProgressLine progress(messages.stream(), err_is_terminal,
                           messages.name() + ": recording " + name);
+    // What the program writes (ringdemo's credit line) takes the progress
+    // line's place rather than running on from it.
+    plan.standard_error = [&](std::string_view text) {
+      progress.clear();
+      messages.stream() << std::flush;
+      return write_standard_error_directly(text);
+    };
     const auto update = [&](long done, long total) { progress.update(done, total); };
     result = video ? record_video(program, plan, *video, args.out, update)
                    : record_gif(program, plan, args.out, update);
@@ -487,6 +506,7 @@ int run_windowed(const Arguments& args, const Messages& messages, Invocation inv
   options.fullscreen = args.fullscreen;
   options.square_pixels = args.square_pixels;
   options.report_startup = args.report_startup;
+  options.verbose = args.verbose;
   options.clock = clock_of(args);
   const int status = hosts::run_in_window(program_of(args), options);
   const std::string failure = hosts::last_window_failure();
@@ -593,6 +613,8 @@ int tool_main(ProgramList programs, int argc, const char* const* argv, std::ostr
       ->type_name("N")
       ->check(check_with(parse_fps));
   run->add_flag("--fullscreen", args.fullscreen, "Start in fullscreen (Alt+Enter toggles)");
+  run->add_flag("--verbose", args.verbose,
+                "Let SDL's log, and what the libraries under it print, reach stderr");
   run->add_flag("--report-startup", args.report_startup,
                 "Say on stderr how long after start the first frame was shown");
   run->add_flag("--square-pixels", args.square_pixels,

@@ -30,6 +30,7 @@ RecordResult record_with(const pc::Program& program, const RecordPlan& plan,
     run.frames = plan.frames - 1;
     run.clock = plan.clock;
     run.keys = plan.keys;
+    run.standard_error = plan.standard_error;
     run.observe = [&](long frame) {
       if (frame % plan.every == 0 && !recorder->add(capture_screen(), frame)) return false;
       if (progress) progress(frame + 1, plan.frames);

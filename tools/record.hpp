@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hosts/headless/headless.hpp"
@@ -24,6 +25,8 @@ struct RecordPlan {
   ImageScale scale;                     // how large the images are
   std::optional<std::int64_t> clock;    // a fixed clock (UTC seconds); nullopt: the host clock
   std::vector<hosts::PlannedKey> keys;  // in the order given; several may share a frame
+  // Where the program's standard error goes; none: the process's.
+  std::function<bool(std::string_view)> standard_error;
 };
 
 struct RecordResult : hosts::HeadlessRun {

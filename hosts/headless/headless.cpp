@@ -5,6 +5,7 @@
 #include "hosts/headless/headless_display.hpp"
 #include "hosts/shared/interrupt.hpp"
 #include "pc/clock.hpp"
+#include "pc/console.hpp"
 #include "pc/host/display.hpp"
 #include "pc/host/keyboard.hpp"
 #include "pc/host/machine.hpp"
@@ -94,9 +95,11 @@ HeadlessRun run_headless(const pc::Program& program, const HeadlessOptions& opti
   pc::install_display(&display);
   pc::use_virtual_retrace(true);
   pc::set_fixed_clock(options.clock);
+  if (options.standard_error) pc::set_standard_error_sink(options.standard_error);
   HeadlessHost host(display, options);
   const InterruptSignals signals;
   const int status = pc::run_program(program, host);
+  pc::set_standard_error_sink({});
   pc::install_display(nullptr);
   return host.result(status);
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pc/program.hpp"
@@ -33,6 +34,9 @@ struct HeadlessOptions {
   std::optional<std::int64_t> clock{};  // a fixed clock (UTC seconds); nullopt: the host clock
   std::vector<PlannedKey> keys{};       // in the order given; several may share a frame
   FrameObserver observe{};              // none: nothing looks
+  // Takes what the program writes to standard error (true: written in
+  // full); none: the process's standard error.
+  std::function<bool(std::string_view)> standard_error{};
 };
 
 struct HeadlessRun {

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "hosts/shared/present.hpp"
+#include "hosts/window/stderr_capture.hpp"
 #include "pc/host/mouse.hpp"
 #include "pc/mouse.hpp"
 
@@ -186,7 +187,11 @@ bool SdlDisplay::open() {
   SDL_SetMainReady();
   // The host paces frames itself; waiting for the monitor would add to that.
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  route_sdl_log(options_.verbose);
+  StderrCapture libraries_said;
+  const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  verbose_text(libraries_said.take());
+  if (!started) {
     return fail("SDL could not start its video (" + session_named() + "): " + sdl_error());
   }
   if (!shows_a_picture()) {

@@ -15,6 +15,7 @@ struct WindowOptions {
   bool square_pixels = false;         // 320 x 200 as 8:5 instead of the monitor's 4:3
   std::optional<std::int64_t> clock;  // a fixed clock (UTC seconds); nullopt: the host clock
   bool report_startup = false;        // say on stderr how long the first frame took to show
+  bool verbose = false;  // let SDL's log and the lines its libraries print reach stderr
 };
 
 // Resets the machine and runs the program with an SDL window as its display:

@@ -66,6 +66,12 @@ row 0 '' 'r.gif' "$record --out r.gif 2>&-" "$whole_gif"
 row 0 '' 'r.gif' "$record --out r.gif 0<&- 1>&- 2>&-" "$whole_gif"
 row 0 '' 's.png' '"$ringdemo" shot --frames 3 --out s.png 2>&-' "$whole_png"
 
+# A display named but dead: "VGA Required!" stands alone, whatever the
+# libraries under SDL would print; --verbose lets them.
+dead_display='env -u XDG_RUNTIME_DIR DISPLAY=:4077 "$ringdemo"'
+row 255 '^VGA Required!$' '' "$dead_display" '[ "$(cat "$err")" = "VGA Required!" ]'
+row 255 'VGA Required!' '' "$dead_display --verbose"
+
 # A standard stream that cannot be written.
 row 1 'cannot write to standard output: No space left on device' '' '"$mode13" list >/dev/full'
 row 255 '' 's.png' "sleep 0.2 && $shot --out s.png 2> >(exit 0)" "$whole_png"
@@ -83,6 +89,13 @@ row 2 "'-0' is negative" '' '"$mode13" shot ringdemo --frames -0 --out a.png'
 flood="$(printf -- '--key 1:a %.0s' $(seq 2000))"
 row 0 'mode13: 1985 keys were dropped: the keyboard buffer was full \(the first: 1:a\)' 's.png' \
   "$shot $flood --out s.png" '[ "$(grep -c dropped "$err")" -eq 1 ]'
+
+# On a terminal the progress line gives way to the program's own line
+# rather than running into it.
+if command -v script >/dev/null; then
+  row 0 '' 'r.gif t' "script -qec '\"\$mode13\" record ringdemo --frames 1500 --out r.gif' t >/dev/null" \
+    "grep -q 'recording ringdemo: ' t && ! grep -q '%)ringdemo' t"
+fi
 
 # Special files and links as outputs: a device or FIFO is written, never
 # replaced; a link is followed and kept; what cannot be written is refused

@@ -44,7 +44,24 @@ kill "$typist" 2>/dev/null
 [ "$status" -eq 0 ] || fail "ringdemo exited with $status after the close; stderr: $(cat "$work/stderr")"
 grep -qxF "$credit" "$work/stderr" || fail "no credit line after the close: $(cat "$work/stderr")"
 
-# 2. The X server stops answering: a second SIGTERM ends ringdemo at once,
+# 2. Standard error closed: the start-up line goes to /dev/null, not into
+# the X connection (which would hang), and the window closes as usual.
+"$build/tools/mode13" run ringdemo --report-startup 2>&- &
+pid=$!
+pids+=("$pid")
+timeout 10 xdotool search --sync --name '^ringdemo$' >/dev/null || fail "no window with stderr closed"
+sleep 0.5
+wmctrl -c ringdemo || fail "wmctrl could not close the window"
+for _ in $(seq 50); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$pid" 2>/dev/null && fail "mode13 run with stderr closed did not end 5 s after the close"
+wait "$pid"
+status=$?
+[ "$status" -eq 0 ] || fail "mode13 run with stderr closed exited with $status"
+
+# 3. The X server stops answering: a second SIGTERM ends ringdemo at once,
 # by the signal.
 start_ringdemo
 sleep 0.5
