@@ -126,6 +126,10 @@ done
 echo "perf: recordings of 700 frames" >&2
 bash scripts/video-sizes.sh "$build/tools/mode13" >"$work/video.md"
 
+# The web page in headless chromium.
+echo "perf: the web page" >&2
+BUILD="$build" bash scripts/web-bench.sh >"$work/web.md"
+
 # --- The document -----------------------------------------------------------
 machine="$(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //'), $(nproc) hardware threads"
 compiler="$(c++ --version | head -n1)"
@@ -305,6 +309,17 @@ w("`scripts/video-sizes.sh`; the recording time is the whole command: running th
 w("headless, enlarging and encoding (the encoders use every hardware thread).")
 w("")
 for line in open(f"{work}/video.md"):
+    w(line.rstrip("\n"))
+w("")
+w("## In a browser page (headless chromium)")
+w("")
+w("`scripts/web-bench.sh`: each program for 10 s in the page (`bash scripts/web.sh`), in")
+w("Debian's chromium without a GPU; the page's own counters give the time per frame spent")
+w("in the program's frames and in presenting (the colour table lookup, `putImageData` and")
+w("the two canvas draws of the sharp scaling; a frame with nothing changed is not drawn).")
+w("The canvas work the browser does later, off the page's thread, is not counted.")
+w("")
+for line in open(f"{work}/web.md"):
     w(line.rstrip("\n"))
 w("")
 w("## Reproducing")

@@ -117,7 +117,9 @@ struct WebHost final : WebFrameHost {
     input.pressed = 0;
   }
   void present() override {
+    const double began = emscripten_get_now();
     if (pc::display_is_open()) display.present(pc::video_memory(), pc::dac());
+    present_ms += emscripten_get_now() - began;
   }
 
   CanvasDisplay display;
@@ -126,7 +128,10 @@ struct WebHost final : WebFrameHost {
   WebRunOptions options;
   const pc::Program* program = nullptr;
   std::unique_ptr<WebRun> run;
-  double work_ms = 0;  // spent in frames and presenting, for the page's frame cost
+  // The page's frame cost: the time spent in frames and presenting, and in
+  // presenting alone.
+  double work_ms = 0;
+  double present_ms = 0;
 };
 
 WebHost& host() {
@@ -160,6 +165,7 @@ void start_run() {
   h.run = std::make_unique<WebRun>(*h.program, h.options, h.display, h);
   h.input.pressed = 0;
   h.work_ms = 0;
+  h.present_ms = 0;
   h.clock.pause();
   page::show_running(h.program->name);
   h.run->start();
@@ -275,6 +281,8 @@ EMSCRIPTEN_KEEPALIVE long web_frames() {
 }
 
 EMSCRIPTEN_KEEPALIVE double web_work_ms() { return hosts::host().work_ms; }
+
+EMSCRIPTEN_KEEPALIVE double web_present_ms() { return hosts::host().present_ms; }
 
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* web_frame_buffer() { return pc::video_memory().data(); }
 

@@ -5,12 +5,13 @@ Selenium over a local server of the built page.
   frame buffer and colour table equal `mode13 shot` of the same run.
 - Typed keys: ringdemo re-rolls its palette on Space and ends on Esc with
   its credit line and exit status on the page, and runs again; seascape
-  ends on any key.
+  ends on any key. The browser's own action is held back only for keys the
+  program takes; Alt+Enter toggles fullscreen.
 - A rastertour click with the mouse draws where it was made.
 - The picture on the page is 4:3 (a screenshot of the page is saved).
 - The frame cost in the page (program frame and presenting) is printed.
 
-Usage: web_page_test.py PAGE_DIR MODE13 CREDIT_LINE [--screenshot PNG]
+Usage: web_page_test.py PAGE_DIR MODE13 CREDIT_LINE [--screenshot PNG] [--benchmark]
 """
 
 import argparse
@@ -159,6 +160,38 @@ def check_ringdemo_keys(page, credit_line):
     page.wait_frames(3)
 
 
+# Whether the page held back the browser's own action for a key event.
+def default_prevented(page, code, key, **modifiers):
+    return page.js("const e = new KeyboardEvent('keydown', Object.assign("
+                   "{code: arguments[0], key: arguments[1], cancelable: true, bubbles: true},"
+                   " arguments[2])); window.dispatchEvent(e); return e.defaultPrevented;",
+                   code, key, modifiers)
+
+
+def check_browser_keys(page):
+    page.load(f"program=ringdemo&clock={CLOCK}")
+    page.wait_frames(2)
+    taken = [("Space", " ", {}), ("KeyA", "a", {}), ("F5", "F5", {}), ("ArrowUp", "ArrowUp", {}),
+             ("ShiftLeft", "Shift", {}), ("KeyR", "r", {"ctrlKey": True})]
+    left = [("MetaLeft", "Meta", {}), ("KeyR", "r", {"metaKey": True}), ("F13", "F13", {}),
+            ("IntlYen", "\\", {}), ("ContextMenu", "ContextMenu", {})]
+    for code, key, modifiers in taken:
+        assert default_prevented(page, code, key, **modifiers), f"{code} {modifiers} reached the browser"
+    for code, key, modifiers in left:
+        assert not default_prevented(page, code, key, **modifiers), f"{code} {modifiers} was held back"
+    ActionChains(page.driver).key_down(Keys.ALT).send_keys(Keys.ENTER).key_up(Keys.ALT).perform()
+    page.wait(lambda: page.js("return document.fullscreenElement && document.fullscreenElement.id")
+              == "stage", "Alt+Enter to go fullscreen")
+    ActionChains(page.driver).key_down(Keys.ALT).send_keys(Keys.ENTER).key_up(Keys.ALT).perform()
+    page.wait(lambda: page.js("return document.fullscreenElement") is None,
+              "Alt+Enter to leave fullscreen")
+    assert page.state() == "running"
+    page.type(Keys.ESCAPE)
+    page.wait(lambda: page.state() == "ended", "ringdemo to end on Esc")
+    # Once the program has ended, its keys are the page's again.
+    assert not default_prevented(page, "Space", " "), "Space held back after the end"
+
+
 def check_seascape_ends(page):
     page.load(f"program=seascape&clock={CLOCK}")
     page.wait_frames(3)
@@ -218,16 +251,41 @@ def check_picture_shape(page, screenshot):
     print(f"picture on the page: {w} x {h} pixels in a {width} x {height} window")
 
 
-def report_frame_cost(page):
-    page.load(f"program=seascape&clock={CLOCK}")
+# The page's own counters over a stretch of frames: milliseconds per frame
+# in the program and in presenting, and frames per second of real time.
+def frame_cost(page, program, frames):
+    page.load(f"program={program}&clock={CLOCK}")
     page.wait_frames(5)
-    start_frames, start_ms, start = page.frames(), page.js("return mode13.workMs()"), time.time()
-    page.wait_frames(350)
-    frames = page.frames() - start_frames
-    work = page.js("return mode13.workMs()") - start_ms
-    elapsed = time.time() - start
-    print(f"frame cost in the page (seascape, frame and present): {work / frames:.3f} ms "
-          f"over {frames} frames; {frames / elapsed:.1f} frames per second")
+    read = lambda: (page.frames(), page.js("return [mode13.workMs(), mode13.presentMs()]"),
+                    time.time())
+    f0, (w0, p0), t0 = read()
+    page.wait_frames(frames)
+    f1, (w1, p1), t1 = read()
+    n = f1 - f0
+    return (w1 - w0 - (p1 - p0)) / n, (p1 - p0) / n, n / (t1 - t0)
+
+
+def report_frame_cost(page):
+    program_ms, present_ms, rate = frame_cost(page, "seascape", 350)
+    print(f"frame cost in the page (seascape): {program_ms + present_ms:.3f} ms a frame "
+          f"({program_ms:.3f} program, {present_ms:.3f} presenting); {rate:.1f} frames per second")
+
+
+# A table for docs/performance.md: each program in windows of two sizes.
+def benchmark(make_browser, base):
+    print("| Program | Window | Program frame | Presenting | Frames per second |")
+    print("|---|---|---|---|---|")
+    for size in ((1024, 768), (1920, 1080)):
+        driver = make_browser(size)
+        try:
+            page = Page(driver, base)
+            for program in ("ringdemo", "seascape", "rastertour"):
+                program_ms, present_ms, rate = frame_cost(page, program, 700)
+                inner = page.js("return [innerWidth, innerHeight]")
+                print(f"| {program} | {size[0]} x {size[1]} (page {inner[0]} x {inner[1]}) | "
+                      f"{program_ms:.3f} ms | {present_ms:.3f} ms | {rate:.1f} |")
+        finally:
+            driver.quit()
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
@@ -238,13 +296,13 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
-def browser(profile):
+def browser(profile, window=WINDOW):
     options = webdriver.ChromeOptions()
     options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
     for flag in ("--headless", "--disable-gpu", "--no-first-run",
                  "--disable-background-networking", "--disable-component-update",
                  "--disable-sync", f"--user-data-dir={profile}",
-                 f"--window-size={WINDOW[0]},{WINDOW[1]}"):
+                 f"--window-size={window[0]},{window[1]}"):
         options.add_argument(flag)
     if os.geteuid() == 0:
         options.add_argument("--no-sandbox")
@@ -258,6 +316,8 @@ def main():
     parser.add_argument("mode13")
     parser.add_argument("credit_line")
     parser.add_argument("--screenshot")
+    parser.add_argument("--benchmark", action="store_true",
+                        help="print the frame cost table instead of testing")
     args = parser.parse_args()
 
     work = tempfile.mkdtemp(prefix="mode13-web-")
@@ -266,12 +326,21 @@ def main():
     threading.Thread(target=server.serve_forever, daemon=True).start()
     driver = None
     failures = 0
+    base = f"http://127.0.0.1:{server.server_address[1]}"
+    if args.benchmark:
+        try:
+            benchmark(lambda size: browser(os.path.join(work, f"profile-{size[0]}"), size), base)
+        finally:
+            server.shutdown()
+            shutil.rmtree(work, ignore_errors=True)
+        return 0
     try:
         driver = browser(os.path.join(work, "profile"))
-        page = Page(driver, f"http://127.0.0.1:{server.server_address[1]}")
+        page = Page(driver, base)
         checks = [
             ("page equals mode13 shot", lambda: check_comparisons(page, args.mode13, work)),
             ("ringdemo keys", lambda: check_ringdemo_keys(page, args.credit_line)),
+            ("browser keys", lambda: check_browser_keys(page)),
             ("seascape ends on a key", lambda: check_seascape_ends(page)),
             ("rastertour click draws", lambda: check_rastertour_click_draws(page)),
             ("picture is 4:3", lambda: check_picture_shape(
