@@ -347,6 +347,7 @@ struct VideoRecorder::State {
       encoder->gop_size = 1;
       encoder->level = 3;
       av_opt_set_int(options, "slicecrc", 1, 0);
+      av_opt_set_int(options, "coder", 1, 0);  // the range coder: about half the size
     }
     const int opened = avcodec_open2(encoder, &found, nullptr);
     if (opened < 0) return fail_in_libav(codec.encoder, opened);
