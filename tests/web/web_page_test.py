@@ -8,6 +8,7 @@ Selenium over a local server of the built page.
   ends on any key. The browser's own action is held back only for keys the
   program takes; Alt+Enter toggles fullscreen.
 - A rastertour click with the mouse draws where it was made.
+- URL parameters that cannot run say why on the page.
 - The picture on the page is 4:3 (a screenshot of the page is saved).
 - The frame cost in the page (program frame and presenting) is printed.
 
@@ -201,6 +202,18 @@ def check_seascape_ends(page):
     assert page.text("stderr") == ""
 
 
+def check_bad_parameters_explained(page):
+    for query, words in [("program=nosuch", "no program \"nosuch\""),
+                         ("program=seascape&clock=noon", "clock \"noon\""),
+                         ("program=ringdemo&key=space", "key \"space\"")]:
+        page.driver.get(f"{page.base}/index.html?{query}")
+        page.wait(lambda: page.driver.find_element(By.ID, "end").is_displayed(),
+                  f"{query}: the page to say why it cannot run")
+        assert words in page.text("stderr"), f"{query}: {page.text('stderr')!r}"
+        assert page.js("return mode13.state()") == "none"
+        assert not page.driver.find_element(By.ID, "again").is_displayed()
+
+
 def distance_to_segment(p, a, b):
     (px, py), (ax, ay), (bx, by) = p, a, b
     dx, dy = bx - ax, by - ay
@@ -341,6 +354,7 @@ def main():
             ("page equals mode13 shot", lambda: check_comparisons(page, args.mode13, work)),
             ("ringdemo keys", lambda: check_ringdemo_keys(page, args.credit_line)),
             ("browser keys", lambda: check_browser_keys(page)),
+            ("bad parameters explained", lambda: check_bad_parameters_explained(page)),
             ("seascape ends on a key", lambda: check_seascape_ends(page)),
             ("rastertour click draws", lambda: check_rastertour_click_draws(page)),
             ("picture is 4:3", lambda: check_picture_shape(
