@@ -16,7 +16,7 @@ for arg in "$@"; do
     *) targets+=("$arg") ;;
   esac
 done
-[ ${#targets[@]} -gt 0 ] || targets=(raster keymap cli)
+[ ${#targets[@]} -gt 0 ] || targets=(raster keymap cli terminal_input)
 seconds="${FUZZ_SECONDS:-30}"
 build="${FUZZ_BUILD_DIR:-build-fuzz}"
 case "$build" in /*) ;; *) build="$PWD/$build" ;; esac  # the cli target works in a directory of its own
