@@ -67,8 +67,10 @@ row 0 '' 'r.gif' "$record --out r.gif 0<&- 1>&- 2>&-" "$whole_gif"
 row 0 '' 's.png' '"$ringdemo" shot --frames 3 --out s.png 2>&-' "$whole_png"
 
 # A display named but dead: "VGA Required!" stands alone, whatever the
-# libraries under SDL would print; --verbose lets them.
-dead_display='env -u XDG_RUNTIME_DIR DISPLAY=:4077 "$ringdemo"'
+# libraries under SDL would print; --verbose lets them. (Under the
+# sanitizer, the leak checker is off here: the D-Bus library SDL loads
+# keeps an allocation of its own past exit.)
+dead_display='env -u XDG_RUNTIME_DIR DISPLAY=:4077 ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" "$ringdemo"'
 row 255 '^VGA Required!$' '' "$dead_display" '[ "$(cat "$err")" = "VGA Required!" ]'
 row 255 'VGA Required!' '' "$dead_display --verbose"
 
