@@ -1,12 +1,12 @@
 # What `cmake --install` puts in place, and the package other projects find
 # with find_package(mode13 CONFIG REQUIRED): the programs, the tool, the
-# libraries as mode13::pc, mode13::hosts, mode13::window, mode13::terminal,
-# mode13::screensaver, mode13::raster and
-# mode13::tool, their headers, a pkg-config file and a Debian package.
+# libraries as mode13::pc, mode13::images, mode13::hosts, mode13::window,
+# mode13::terminal, mode13::screensaver, mode13::raster and mode13::tool, their
+# headers, a pkg-config file and a Debian package.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
-set(mode13_libraries pc hosts window terminal screensaver raster cli)
+set(mode13_libraries pc images hosts window terminal screensaver raster cli)
 foreach(name ${mode13_libraries})
   set(export_name ${name})
   if(name STREQUAL "cli")
@@ -36,13 +36,13 @@ set(MODE13_SCREENSAVER_CONFIG_DIR ${CMAKE_INSTALL_DATADIR}/xscreensaver/config
 install(FILES hosts/screensaver/config/seascape.xml hosts/screensaver/config/ringdemo.xml
         DESTINATION ${MODE13_SCREENSAVER_CONFIG_DIR} COMPONENT programs)
 
-install(TARGETS mode13_pc mode13_hosts mode13_window mode13_terminal mode13_screensaver mode13_raster mode13_cli
+install(TARGETS mode13_pc mode13_images mode13_hosts mode13_window mode13_terminal mode13_screensaver mode13_raster mode13_cli
         EXPORT mode13Targets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
 
 # The headers a program or a host includes; the machine's own state and the
 # library's internals stay out.
-install(DIRECTORY pc raster hosts
+install(DIRECTORY pc images raster hosts
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/mode13 COMPONENT development
         FILES_MATCHING PATTERN "*.hpp"
         PATTERN "machine_state.hpp" EXCLUDE

@@ -9,8 +9,8 @@
 
 #include "hosts/screensaver/window_id.hpp"
 #include "hosts/shared/keymap.hpp"
+#include "images/image_scale.hpp"
 #include "pc/clock.hpp"
-#include "tools/image_scale.hpp"
 
 namespace mode13 {
 namespace {

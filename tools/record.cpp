@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "tools/capture.hpp"
-#include "tools/gif_writer.hpp"
-#include "tools/output_file.hpp"
+#include "images/capture.hpp"
+#include "images/gif_writer.hpp"
+#include "images/output_file.hpp"
 
 namespace mode13 {
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "hosts/headless/headless.hpp"
-#include "tools/image_scale.hpp"
+#include "images/image_scale.hpp"
 #include "tools/video_writer.hpp"
 
 namespace mode13 {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tools/image_scale.hpp"
+#include "images/image_scale.hpp"
 
 namespace mode13 {
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "hosts/headless/headless.hpp"
+#include "images/output_file.hpp"
 #include "pc/clock.hpp"
 #include "pc/video.hpp"
 #include "raster/images.hpp"
@@ -27,7 +28,6 @@
 #include "seascape/colors.hpp"
 #include "seascape/program.hpp"
 #include "tools/messages.hpp"
-#include "tools/output_file.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "hosts/headless/headless.hpp"
-#include "tools/capture.hpp"
+#include "images/capture.hpp"
 
 namespace mode13 {
 

@@ -12,8 +12,8 @@
 #include <optional>
 #include <string>
 
-#include "tools/capture.hpp"
-#include "tools/image_scale.hpp"
+#include "images/capture.hpp"
+#include "images/image_scale.hpp"
 
 namespace mode13 {
 

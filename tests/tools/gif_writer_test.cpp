@@ -1,13 +1,13 @@
-#include "tools/gif_writer.hpp"
+#include "images/gif_writer.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <vector>
 
+#include "images/gif_image.hpp"
+#include "images/output_file.hpp"
 #include "tools/decoded_gif.hpp"
-#include "tools/gif_image.hpp"
-#include "tools/output_file.hpp"
 #include "tools/temp_dir.hpp"
 
 namespace {

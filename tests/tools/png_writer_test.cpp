@@ -1,4 +1,4 @@
-#include "tools/png_writer.hpp"
+#include "images/png_writer.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "tools/capture.hpp"
+#include "images/capture.hpp"
+#include "images/gif_image.hpp"
+#include "images/gif_writer.hpp"
 #include "tools/cli.hpp"
 #include "tools/decoded_gif.hpp"
 #include "tools/decoded_png.hpp"
-#include "tools/gif_image.hpp"
-#include "tools/gif_writer.hpp"
 #include "tools/programs.hpp"
 #include "tools/screens_drawn.hpp"
 #include "tools/temp_dir.hpp"

@@ -10,13 +10,13 @@
 
 #include "hosts/headless/headless_display.hpp"
 #include "hosts/shared/keymap.hpp"
+#include "images/capture.hpp"
+#include "images/gif_image.hpp"
 #include "pc/clock.hpp"
 #include "pc/host/display.hpp"
 #include "pc/host/keyboard.hpp"
 #include "pc/host/machine.hpp"
 #include "pc/keyboard.hpp"
-#include "tools/capture.hpp"
-#include "tools/gif_image.hpp"
 #include "tools/programs.hpp"
 
 namespace mode13_test {

@@ -1,4 +1,4 @@
-#include "tools/capture.hpp"
+#include "images/capture.hpp"
 
 namespace mode13 {
 

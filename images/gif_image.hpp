@@ -9,8 +9,8 @@
 #include <optional>
 #include <vector>
 
-#include "tools/capture.hpp"
-#include "tools/image_scale.hpp"
+#include "images/capture.hpp"
+#include "images/image_scale.hpp"
 
 namespace mode13::gif {
 

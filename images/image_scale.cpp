@@ -1,4 +1,4 @@
-#include "tools/image_scale.hpp"
+#include "images/image_scale.hpp"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "tools/gif_image.hpp"
+#include "images/gif_image.hpp"
 
 #include <algorithm>
 #include <bitset>

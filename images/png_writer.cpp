@@ -1,4 +1,4 @@
-#include "tools/png_writer.hpp"
+#include "images/png_writer.hpp"
 
 #include <png.h>
 
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "tools/output_file.hpp"
+#include "images/output_file.hpp"
 
 namespace mode13 {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/gif_writer.hpp"
+#include "images/gif_writer.hpp"
 
 #include <gif_lib.h>
 
@@ -7,7 +7,7 @@
 #include <limits>
 #include <optional>
 
-#include "tools/gif_image.hpp"
+#include "images/gif_image.hpp"
 
 namespace mode13 {
 namespace {

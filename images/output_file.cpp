@@ -1,4 +1,4 @@
-#include "tools/output_file.hpp"
+#include "images/output_file.hpp"
 
 #include <fcntl.h>
 #include <limits.h>
