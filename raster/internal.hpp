@@ -49,7 +49,12 @@ inline std::size_t pixel_offset(int x, int y) {
          static_cast<std::size_t>(x);
 }
 
-inline std::uint8_t* frame() { return pc::video_memory().data(); }
+// Video memory never moves, so its address is asked for once per process;
+// each operation then reaches it without a call.
+inline std::uint8_t* frame() {
+  static std::uint8_t* const pixels = pc::video_memory().data();
+  return pixels;
+}
 
 // memset kept in another source file: where the compiler can bound the
 // length (a row is at most 320 bytes) it inlines a string instruction that

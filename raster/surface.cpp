@@ -85,7 +85,7 @@ void gr_prepare() { detail::prepare(); }
 
 void gr_write_pixel(std::uint16_t offset) {
   if (offset >= pc::frame_buffer_size) return;
-  detail::combine_pixel(pc::video_memory()[offset]);
+  detail::combine_pixel(detail::frame()[offset]);
 }
 
 void gr_reset_library() {
