@@ -49,10 +49,11 @@ std::ptrdiff_t offset_at(int x, int y, int h, int k, int c) {
 constexpr std::ptrdiff_t next_stored_row = pc::screen_width;
 
 // The path a put takes: the whole picture when it lies inside the window
-// (and the fast paths are allowed), else only its visible part.
+// (and the fast paths are allowed), else only its visible part. In line in
+// every put: a call would cost more than the test.
 enum class Path { Nothing, Fast, Clipped };
 
-Path choose_path(int x, int y, int w, int h, Visible& visible) {
+[[gnu::always_inline]] inline Path choose_path(int x, int y, int w, int h, Visible& visible) {
   const detail::Window win = detail::drawing_window();
   if (misses(win, x, y, w, h)) return Path::Nothing;
   if (wholly_inside(win, x, y, w, h) && !detail::force_slow_paths) {
