@@ -1,7 +1,6 @@
 #include "raster/images.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <cstddef>
 #include <cstring>
 
@@ -99,7 +98,10 @@ void copy_nonzero_16(std::uint8_t* screen, const std::uint8_t* source) {
   Block16 s, d;
   std::memcpy(&s, source, sizeof s);
   std::memcpy(&d, screen, sizeof d);
-  const Block16 keep = std::bit_cast<Block16>(s == 0);  // 0xFF where transparent
+  const auto transparent = s == 0;  // all ones where the source byte is 0
+  Block16 keep;
+  static_assert(sizeof transparent == sizeof keep);
+  std::memcpy(&keep, &transparent, sizeof keep);
   d = (d & keep) | s;
   std::memcpy(screen, &d, sizeof d);
 }

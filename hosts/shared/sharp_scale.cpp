@@ -168,7 +168,7 @@ std::span<const SharpScaler::Seam> SharpScaler::seams_in(int first_column, int e
   const auto by_column = [](const Seam& seam, int column) { return seam.column < column; };
   const auto begin = std::lower_bound(seams_.begin(), seams_.end(), first_column, by_column);
   const auto end = std::lower_bound(begin, seams_.end(), end_column, by_column);
-  return {begin, end};
+  return {seams_.data() + (begin - seams_.begin()), static_cast<std::size_t>(end - begin)};
 }
 
 bool SharpScaler::prepare(std::span<const std::uint32_t> source, UpscaleFactors& factors,
