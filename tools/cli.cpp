@@ -116,6 +116,7 @@ struct Arguments {
   bool square_pixels = false;
   bool report_startup = false;
   bool verbose = false;
+  std::string capture_dir;
   std::string terminal;  // empty: a window; "auto", "symbols", "sixels" or "kitty"
   bool report_terminal = false;
   std::string window_id;
@@ -507,6 +508,7 @@ int run_windowed(const Arguments& args, const Messages& messages, Invocation inv
   options.square_pixels = args.square_pixels;
   options.report_startup = args.report_startup;
   options.verbose = args.verbose;
+  options.capture_folder = args.capture_dir;
   options.clock = clock_of(args);
   const int status = hosts::run_in_window(program_of(args), options);
   const std::string failure = hosts::last_window_failure();
@@ -609,6 +611,16 @@ int tool_main(ProgramList programs, int argc, const char* const* argv, std::ostr
 
   CLI::App* run = app.add_subcommand("run", "Run a program in a window");
   add_program_argument(*run, args);
+  run->footer(
+      "Keys of the window itself, never passed to the program: Alt+Enter fullscreen on and "
+      "off; Ctrl+F5 a screenshot (an indexed PNG at 4:3, 1600 x 1200, as shot --aspect "
+      "makes); Ctrl+F7 starts and stops a GIF recording (as record makes); Alt+Pause "
+      "pauses and resumes. Files are named PROGRAM-YYYYMMDD-HHMMSS.png or .gif, in the "
+      "current folder or the one --capture-dir names; each key says what it did in one line "
+      "on standard output.");
+  run->add_option("--capture-dir", args.capture_dir,
+                  "Where Ctrl+F5 and Ctrl+F7 write their files (default: the current folder)")
+      ->type_name("DIR");
   run->add_option("--fps", args.fps, "Frames per second (default 70, the VGA refresh)")
       ->type_name("N")
       ->check(check_with(parse_fps));

@@ -5,7 +5,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <iostream>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "hosts/shared/alt_gate.hpp"
@@ -13,6 +15,7 @@
 #include "hosts/shared/interrupt.hpp"
 #include "hosts/shared/keymap.hpp"
 #include "hosts/window/sdl_display.hpp"
+#include "hosts/window/window_capture.hpp"
 #include "pc/clock.hpp"
 #include "pc/host/keyboard.hpp"
 #include "pc/host/machine.hpp"
@@ -83,15 +86,17 @@ void report_first_present() {
 
 class WindowHost final : public pc::FrameHost {
  public:
-  WindowHost(SdlDisplay& display, const WindowOptions& options)
+  WindowHost(SdlDisplay& display, const WindowOptions& options, std::string_view program_name)
       : display_(display),
         pacer_(options.frames_per_second),
-        report_startup_(options.report_startup) {}
+        report_startup_(options.report_startup),
+        capture_(std::string(program_name), options.capture_folder, std::cout, std::cerr) {}
 
   void before_frame(long) override {
     stop_ = interrupted_.before_frame();
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
     pump_events();
+    wait_while_paused();
     const auto mod = static_cast<Uint16>(SDL_GetModState());
     const bool alt_seen = alt_gate_.seen((mod & KMOD_ALT) != 0, AltGate::Clock::now());
     pc::set_shift_flags(bios_shift_flags(mod, focused_, alt_seen));
@@ -106,11 +111,55 @@ class WindowHost final : public pc::FrameHost {
       display_.present(pc::video_memory(), pc::dac());
       if (report_startup_) report_first_present();
       report_startup_ = false;
+      capture_.frame_shown();
     }
     std::this_thread::sleep_until(pacer_.next_tick(FramePacer::Clock::now()));
   }
 
  private:
+  void set_paused(bool paused) {
+    paused_ = paused;
+    std::cout << (paused ? "mode13: paused" : "mode13: resumed") << std::endl;
+  }
+
+  // While paused the program gets no frames (and, the schedule being far
+  // behind after, does not hurry to catch up): events are still read, the
+  // picture is shown again for a new size, and a signal or a close of the
+  // window ends the pause.
+  void wait_while_paused() {
+    while (paused_) {
+      if (close_requested_ || interrupt_requested()) {
+        set_paused(false);
+        return;
+      }
+      SDL_WaitEventTimeout(nullptr, 100);
+      pump_events();
+      if (pc::display_is_open()) display_.present(pc::video_memory(), pc::dac());
+    }
+  }
+
+  // The host's own keys; true when key is one of them.
+  bool host_key(const SDL_KeyboardEvent& key) {
+    const Uint16 mod = key.keysym.mod;
+    const SDL_Scancode code = key.keysym.scancode;
+    const bool first = key.repeat == 0;
+    const bool ctrl_alone = (mod & KMOD_CTRL) != 0 && (mod & (KMOD_ALT | KMOD_SHIFT)) == 0;
+    if (ctrl_alone && code == SDL_SCANCODE_F5) {
+      if (first) capture_.screenshot();
+      return true;
+    }
+    if (ctrl_alone && code == SDL_SCANCODE_F7) {
+      if (first) capture_.toggle_recording();
+      return true;
+    }
+    if ((mod & KMOD_ALT) != 0 && code == SDL_SCANCODE_PAUSE) {
+      alt_gate_.host_key();
+      if (first) set_paused(!paused_);
+      return true;
+    }
+    return false;
+  }
+
   void update_mouse() {
     int x = 0, y = 0;
     Uint32 state = SDL_GetMouseState(&x, &y);
@@ -183,10 +232,14 @@ class WindowHost final : public pc::FrameHost {
     }
     // Pending until the program ends: Esc comes again each frame, as for
     // a signal, so a buffer full of held-key repeats cannot lose it.
-    if (close_requested) interrupted_.request();
+    if (close_requested) {
+      interrupted_.request();
+      close_requested_ = true;
+    }
   }
 
   void key_down(const SDL_KeyboardEvent& key) {
+    if (host_key(key)) return;
     const Uint16 mod = key.keysym.mod;
     const SDL_Scancode code = key.keysym.scancode;
     if (is_alt(code)) {
@@ -217,7 +270,10 @@ class WindowHost final : public pc::FrameHost {
   bool pointer_stale_ = false;  // the window changed under the pointer since it last moved
   InterruptedRun interrupted_;
   bool stop_ = false;
+  bool close_requested_ = false;
   bool report_startup_;
+  bool paused_ = false;
+  WindowCapture capture_;
 };
 
 std::string last_failure;
@@ -231,7 +287,7 @@ int run_in_window(const pc::Program& program, const WindowOptions& options) {
   pc::set_fixed_clock(options.clock);
   SdlDisplay display{std::string(program.name), options};
   pc::install_display(&display);
-  WindowHost host(display, options);
+  WindowHost host(display, options, program.name);
   const InterruptSignals signals;
   const int status = pc::run_program(program, host);
   // A program that ends in mode 13h still gets its window closed.

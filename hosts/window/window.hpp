@@ -15,12 +15,16 @@ struct WindowOptions {
   bool square_pixels = false;         // 320 x 200 as 8:5 instead of the monitor's 4:3
   std::optional<std::int64_t> clock;  // a fixed clock (UTC seconds); nullopt: the host clock
   bool report_startup = false;        // say on stderr how long the first frame took to show
-  bool verbose = false;  // let SDL's log and the lines its libraries print reach stderr
+  bool verbose = false;        // let SDL's log and the lines its libraries print reach stderr
+  std::string capture_folder;  // where Ctrl+F5 and Ctrl+F7 write; empty: the current folder
 };
 
 // Resets the machine and runs the program with an SDL window as its display:
 // a frame, then present, host events and a sleep until the next tick.
-// Alt+Enter toggles fullscreen; closing the window types Esc.
+// Alt+Enter toggles fullscreen; closing the window types Esc. The host's own
+// keys, which the program never sees: Ctrl+F5 saves a screenshot, Ctrl+F7
+// starts and stops a GIF recording, Alt+Pause pauses and resumes; each says
+// what it did in one line on stdout.
 int run_in_window(const pc::Program& program, const WindowOptions& options = {});
 
 // Why the window of the last run_in_window could not be opened, in one line

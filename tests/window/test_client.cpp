@@ -3,9 +3,12 @@
 //                            its id in decimal, and keeps it until killed
 //   test_client cursor       prints "hidden" when the pointer's cursor is
 //                            blank (every pixel transparent), else "shown"
+//   test_client gif FILE     decodes a GIF and prints its width, height and
+//                            number of images
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
+#include <gif_lib.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -53,12 +56,23 @@ int cursor_state() {
   return 0;
 }
 
+int gif_summary(const char* path) {
+  int error = 0;
+  GifFileType* gif = DGifOpenFileName(path, &error);
+  if (gif == nullptr) return 1;
+  const bool read = DGifSlurp(gif) == GIF_OK;
+  if (read) std::printf("%d %d %d\n", gif->SWidth, gif->SHeight, gif->ImageCount);
+  DGifCloseFile(gif, &error);
+  return read ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string_view command = argc > 1 ? argv[1] : "";
   if (command == "window" && argc == 4) return make_window(std::atoi(argv[2]), std::atoi(argv[3]));
   if (command == "cursor" && argc == 2) return cursor_state();
-  std::fprintf(stderr, "usage: test_client window W H | test_client cursor\n");
+  if (command == "gif" && argc == 3) return gif_summary(argv[2]);
+  std::fprintf(stderr, "usage: test_client window W H | cursor | gif FILE\n");
   return 2;
 }

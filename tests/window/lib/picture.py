@@ -5,6 +5,9 @@ tool's indexed PNGs, as rows of (r, g, b).
   picture.py colours FILE ...      the commonest colour of the whole picture
                                    and of its top tenth (r,g,b r,g,b), of an
                                    xwd's lit part or of a PNG
+  picture.py compare FILE.xwd FILE.png
+                                   the share of the 320 x 200 screen pixels
+                                   whose colours differ at their centres
 """
 import collections
 import struct
@@ -95,6 +98,19 @@ def main():
             left, top, right, bottom = box(rows)
             rows = [row[left:right] for row in rows[top:bottom]]
         print(commonest(rows), commonest(rows[:max(1, len(rows) // 10)]))
+    elif command == "compare":  # FILE.xwd FILE.png, at the centre of each screen pixel
+        left, top, right, bottom = box(rows)
+        image = load(sys.argv[3])
+        height, width = len(image), len(image[0])
+        differ = 0
+        for sy in range(200):
+            for sx in range(320):
+                x = left + int((sx + 0.5) * (right - left) / 320)
+                y = top + int((sy + 0.5) * (bottom - top) / 200)
+                shown = image[int((sy + 0.5) * height / 200)][int((sx + 0.5) * width / 320)]
+                if max(abs(a - b) for a, b in zip(rows[y][x], shown)) > 2:
+                    differ += 1
+        print(differ / 64000)
 
 
 main()
