@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "hosts/headless/headless.hpp"
+#include "hosts/shared/process_start.hpp"
 #include "images/output_file.hpp"
 #include "pc/clock.hpp"
 #include "pc/video.hpp"
@@ -202,6 +203,7 @@ constexpr int max_preview_frames = 10'000'000;
 }  // namespace
 
 int main(int argc, char** argv) {
+  hosts::prepare_process();
   const mode13::Messages messages(std::cerr, "seascape_preview");
   const std::string_view what = argc > 1 ? argv[1] : "";
   std::optional<std::string> error;
