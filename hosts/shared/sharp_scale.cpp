@@ -113,16 +113,22 @@ bool rows_fit(std::size_t size, int width, int height, std::size_t pitch) {
   return rows_before_last == 0 || pitch <= (size - w) / rows_before_last;
 }
 
-// The output pixels along an axis that read any of the source pixels
-// first..end-1: a tap reads pixel first, and first + 1 when it blends.
-// Taps never step back along the axis, so these are one run.
-std::pair<int, int> dependent_run(const std::vector<Tap>& taps, int first, int end) {
-  const auto begin = std::partition_point(taps.begin(), taps.end(), [first](const Tap& t) {
-    return t.first + (t.weight != 0 ? 1 : 0) < first;
-  });
-  const auto stop =
-      std::partition_point(begin, taps.end(), [end](const Tap& t) { return t.first < end; });
-  return {static_cast<int>(begin - taps.begin()), static_cast<int>(stop - taps.begin())};
+// Where the output pixels that read each source pixel begin and end along
+// an axis: a tap reads pixel first, and first + 1 when it blends. Taps never
+// step back along the axis, so the pixels reading any of the source pixels
+// first..end-1 are the run begin[first]..end[end] (tables of source_size + 1).
+SharpScaler::Reach axis_reach(const std::vector<Tap>& taps, int source_size) {
+  SharpScaler::Reach reach;
+  for (int s = 0; s <= source_size; ++s) {
+    const auto begin = std::partition_point(taps.begin(), taps.end(), [s](const Tap& t) {
+      return t.first + (t.weight != 0 ? 1 : 0) < s;
+    });
+    const auto end =
+        std::partition_point(taps.begin(), taps.end(), [s](const Tap& t) { return t.first < s; });
+    reach.begin.push_back(static_cast<int>(begin - taps.begin()));
+    reach.end.push_back(static_cast<int>(end - taps.begin()));
+  }
+  return reach;
 }
 
 }  // namespace
@@ -140,6 +146,8 @@ void SharpScaler::build_tables(UpscaleFactors factors, int width, int height) {
     if (column_taps_[x].weight != 0) seams_.push_back({static_cast<int>(x), column_taps_[x]});
   }
   row_taps_ = axis_taps(height, pc::screen_height, factors.y);
+  column_reach_ = axis_reach(column_taps_, pc::screen_width);
+  row_reach_ = axis_reach(row_taps_, pc::screen_height);
   for (auto& row : scaled_rows_) row.assign(static_cast<std::size_t>(width), 0);
 }
 
@@ -232,8 +240,12 @@ ScreenRect SharpScaler::scale_area(std::span<const std::uint32_t> source, Upscal
   const auto [y0, y1] = cut(changed.y, changed.h, pc::screen_height);
   if (x0 >= x1 || y0 >= y1) return {};
   if (!prepare(source, factors, out, width, height, pitch)) return {};
-  const auto [first_column, end_column] = dependent_run(column_taps_, x0, x1);
-  const auto [first_row, end_row] = dependent_run(row_taps_, y0, y1);
+  const auto reach = [](const Reach& r, int first, int end) {
+    return std::pair{r.begin[static_cast<std::size_t>(first)],
+                     r.end[static_cast<std::size_t>(end)]};
+  };
+  const auto [first_column, end_column] = reach(column_reach_, x0, x1);
+  const auto [first_row, end_row] = reach(row_reach_, y0, y1);
   const ScreenRect window{first_column, first_row, end_column - first_column, end_row - first_row};
   if (window.w <= 0 || window.h <= 0) return {};
   scale_window(source, out, pitch, window);

@@ -45,6 +45,12 @@ class SharpScaler {
     std::uint32_t weight = 0;
     std::uint32_t fine_weight = 0;
   };
+  // Per source pixel along an axis, where the output pixels that read it
+  // begin, and where those reading the pixels before it end.
+  struct Reach {
+    std::vector<int> begin;
+    std::vector<int> end;
+  };
 
  private:
   struct Seam {
@@ -70,6 +76,8 @@ class SharpScaler {
   std::vector<Seam> seams_;                   // the output columns that blend two
   std::vector<Tap> column_taps_;              // per output column
   std::vector<Tap> row_taps_;                 // per output row
+  Reach column_reach_;
+  Reach row_reach_;
   // Two source rows scaled to the output width, and which rows they are.
   std::vector<std::uint32_t> scaled_rows_[2];
   int scaled_row_index_[2] = {-1, -1};
