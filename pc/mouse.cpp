@@ -61,6 +61,7 @@ void reset_driver(MouseRegisters& r) {
   m.pinned = !m.host_reported;
   m.pinned_x = fresh.pinned_x;
   m.pinned_y = fresh.pinned_y;
+  m.taken = true;
   r.ax = mouse_driver_present;
   r.bx = mouse_button_count;
 }
@@ -107,6 +108,8 @@ void mouse_interrupt(MouseRegisters& r) {
 }
 
 void set_mouse_present(bool present) { mouse().present = present; }
+
+bool mouse_taken_by_program() { return mouse().taken; }
 
 void host_mouse_state(double x, double y, std::uint8_t buttons) {
   auto& m = mouse();

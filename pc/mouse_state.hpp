@@ -7,6 +7,9 @@ namespace pc::detail {
 
 struct MouseState {
   bool present = false;  // a pointing device is there (the window host has one)
+  // The program reset the driver: it reads the mouse, and as this driver
+  // shows no cursor of its own, any pointer on the screen is the program's.
+  bool taken = false;
   // The ranges of functions 7 and 8, in driver units; the defaults are a
   // driver's in the 320 x 200 mode (a virtual screen of 640 x 200).
   std::int32_t x_min = 0, x_max = 639;

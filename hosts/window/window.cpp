@@ -84,6 +84,10 @@ void report_first_present() {
   std::fprintf(stderr, "mode13: first frame presented %.1f ms after start\n", since.count());
 }
 
+// How long the desktop's cursor stands still over the window before it is
+// hidden.
+constexpr std::chrono::seconds cursor_idle_time{2};
+
 class WindowHost final : public pc::FrameHost {
  public:
   WindowHost(SdlDisplay& display, const WindowOptions& options, std::string_view program_name)
@@ -100,7 +104,10 @@ class WindowHost final : public pc::FrameHost {
     const auto mod = static_cast<Uint16>(SDL_GetModState());
     const bool alt_seen = alt_gate_.seen((mod & KMOD_ALT) != 0, AltGate::Clock::now());
     pc::set_shift_flags(bios_shift_flags(mod, focused_, alt_seen));
-    if (display_.is_open()) update_mouse();
+    if (display_.is_open()) {
+      update_mouse();
+      update_cursor();
+    }
     pressed_buttons_ = 0;
   }
 
@@ -175,6 +182,17 @@ class WindowHost final : public pc::FrameHost {
                          static_cast<std::uint8_t>(mouse_buttons(state) | pressed_buttons_));
   }
 
+  // The desktop's cursor is hidden over the window once it has stood still
+  // for a while, and all the time for a program that reads the mouse (it
+  // draws its own pointer).
+  void update_cursor() {
+    const bool hide = pc::mouse_taken_by_program() ||
+                      std::chrono::steady_clock::now() - last_motion_ >= cursor_idle_time;
+    if (hide == cursor_hidden_) return;
+    SDL_ShowCursor(hide ? SDL_DISABLE : SDL_ENABLE);
+    cursor_hidden_ = hide;
+  }
+
   void window_event(const SDL_WindowEvent& window) {
     switch (window.event) {
       case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -213,6 +231,7 @@ class WindowHost final : public pc::FrameHost {
           break;
         case SDL_MOUSEMOTION:
           pointer_stale_ = false;
+          last_motion_ = std::chrono::steady_clock::now();
           break;
         case SDL_KEYDOWN:
           key_down(event.key);
@@ -274,6 +293,8 @@ class WindowHost final : public pc::FrameHost {
   bool report_startup_;
   bool paused_ = false;
   WindowCapture capture_;
+  std::chrono::steady_clock::time_point last_motion_ = std::chrono::steady_clock::now();
+  bool cursor_hidden_ = false;
 };
 
 std::string last_failure;

@@ -44,9 +44,11 @@ class MouseDriverTest : public ::testing::Test {
 };
 
 TEST_F(MouseDriverTest, ResetAnswersWithTheButtonCountWhenADeviceIsThere) {
+  EXPECT_FALSE(mouse_taken_by_program());
   const MouseRegisters r = call(mouse_reset);
   EXPECT_EQ(r.ax, 0xFFFF);
   EXPECT_EQ(r.bx, 3);
+  EXPECT_TRUE(mouse_taken_by_program());  // the host's cursor gives way to the program's
 }
 
 TEST_F(MouseDriverTest, WithoutADeviceResetSaysNoneAndTheRestChangesNothing) {
@@ -57,6 +59,7 @@ TEST_F(MouseDriverTest, WithoutADeviceResetSaysNoneAndTheRestChangesNothing) {
   mouse_interrupt(r);
   EXPECT_EQ(r.ax, 0);
   EXPECT_EQ(r.bx, 0x1234);
+  EXPECT_FALSE(mouse_taken_by_program());
 
   host_mouse_state(100, 100, mouse_left);
   for (const std::uint16_t function : {mouse_get_status, mouse_set_position, mouse_x_range}) {
