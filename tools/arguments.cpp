@@ -11,6 +11,7 @@
 #include "hosts/shared/keymap.hpp"
 #include "images/image_scale.hpp"
 #include "pc/clock.hpp"
+#include "pc/video.hpp"
 
 namespace mode13 {
 namespace {
@@ -184,6 +185,26 @@ Parsed<unsigned long> parse_window_id_text(std::string_view text) {
   if (const auto window = hosts::parse_window_id(text)) return {*window, {}};
   return {std::nullopt,
           "window id " + quoted(text) + " is no X window id (decimal, or hexadecimal after 0x)"};
+}
+
+Parsed<WindowSize> parse_window_size(std::string_view text) {
+  const std::size_t cross = text.find('x');
+  if (cross == std::string_view::npos) {
+    return {std::nullopt, "window size " + quoted(text) + " is not WIDTHxHEIGHT"};
+  }
+  const auto width =
+      parse_whole_number(text.substr(0, cross), pc::screen_width, max_window_side, "window width");
+  if (!width.value) return {std::nullopt, width.error};
+  const auto height = parse_whole_number(text.substr(cross + 1), pc::screen_height, max_window_side,
+                                         "window height");
+  if (!height.value) return {std::nullopt, height.error};
+  return {WindowSize{static_cast<int>(*width.value), static_cast<int>(*height.value)}, {}};
+}
+
+Parsed<int> parse_window_scale(std::string_view text) {
+  const auto scale = parse_whole_number(text, 1, max_window_scale, "window scale");
+  if (!scale.value) return {std::nullopt, scale.error};
+  return {static_cast<int>(*scale.value), {}};
 }
 
 }  // namespace mode13

@@ -62,6 +62,18 @@ Parsed<std::uint64_t> parse_size(std::string_view text);
 inline constexpr int max_fps = 1000;
 Parsed<int> parse_fps(std::string_view text);
 
+// run --size WxH: a window of 320..16384 x 200..16384 pixels.
+struct WindowSize {
+  int width = 0;
+  int height = 0;
+};
+inline constexpr int max_window_side = 16384;
+Parsed<WindowSize> parse_window_size(std::string_view text);
+
+// run --scale N: the window N times 320 x 240 (or 320 x 200), 1..16.
+inline constexpr int max_window_scale = 16;
+Parsed<int> parse_window_scale(std::string_view text);
+
 // --window-id: an X window id, decimal or hexadecimal after 0x.
 Parsed<unsigned long> parse_window_id_text(std::string_view text);
 

@@ -25,6 +25,7 @@
 #include "images/image_scale.hpp"
 #include "images/output_file.hpp"
 #include "images/png_writer.hpp"
+#include "pc/video.hpp"
 #include "tools/arguments.hpp"
 #include "tools/messages.hpp"
 #include "tools/programs.hpp"
@@ -117,6 +118,9 @@ struct Arguments {
   bool report_startup = false;
   bool verbose = false;
   std::string capture_dir;
+  std::string window_size;
+  std::string window_scale;
+  bool integer = false;
   std::string terminal;  // empty: a window; "auto", "symbols", "sixels" or "kitty"
   bool report_terminal = false;
   std::string window_id;
@@ -494,6 +498,7 @@ std::optional<int> run_in_foreign_window(const Arguments& args, const Messages& 
   options.window = window.value_or(0);
   options.frames_per_second = *parse_fps(args.fps).value;
   options.square_pixels = args.square_pixels;
+  options.integer_scaling = args.integer;
   options.clock = clock_of(args);
   return hosts::run_in_x_window(program_of(args), options);
 }
@@ -509,6 +514,16 @@ int run_windowed(const Arguments& args, const Messages& messages, Invocation inv
   options.report_startup = args.report_startup;
   options.verbose = args.verbose;
   options.capture_folder = args.capture_dir;
+  options.integer_scaling = args.integer;
+  if (!args.window_size.empty()) {
+    const WindowSize size = *parse_window_size(args.window_size).value;
+    options.width = size.width;
+    options.height = size.height;
+  } else if (!args.window_scale.empty()) {
+    const int scale = *parse_window_scale(args.window_scale).value;
+    options.width = scale * pc::screen_width;
+    options.height = scale * (args.square_pixels ? pc::screen_height : 240);
+  }
   options.clock = clock_of(args);
   const int status = hosts::run_in_window(program_of(args), options);
   const std::string failure = hosts::last_window_failure();
@@ -618,6 +633,18 @@ int tool_main(ProgramList programs, int argc, const char* const* argv, std::ostr
       "pauses and resumes. Files are named PROGRAM-YYYYMMDD-HHMMSS.png or .gif, in the "
       "current folder or the one --capture-dir names; each key says what it did in one line "
       "on standard output.");
+  CLI::Option* size =
+      run->add_option("--size", args.window_size, "Open the window at this size in pixels")
+          ->type_name("WxH")
+          ->check(check_with(parse_window_size));
+  run->add_option("--scale", args.window_scale,
+                  "Open the window at N times 320 x 240 (320 x 200 with --square-pixels)")
+      ->type_name("N")
+      ->check(check_with(parse_window_scale))
+      ->excludes(size);
+  run->add_flag("--integer", args.integer,
+                "Scale by whole numbers only: every pixel the same size, black borders "
+                "(default: sharp scaling to the largest 4:3 that fits)");
   run->add_option("--capture-dir", args.capture_dir,
                   "Where Ctrl+F5 and Ctrl+F7 write their files (default: the current folder)")
       ->type_name("DIR");

@@ -56,7 +56,7 @@ std::optional<unsigned long> window_from_environment(std::string& error) {
 }
 
 int run_in_x_window(const pc::Program& program, const ScreensaverOptions& options) {
-  XWindowDisplay display(options.window, options.square_pixels);
+  XWindowDisplay display(options.window, options.square_pixels, options.integer_scaling);
   std::string error;
   if (!display.connect(error)) {
     std::fprintf(stderr, "mode13: %s\n", error.c_str());

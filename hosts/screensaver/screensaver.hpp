@@ -17,6 +17,7 @@ struct ScreensaverOptions {
   unsigned long window = 0;  // the X window to draw into; 0: the root window
   int frames_per_second = 70;
   bool square_pixels = false;
+  bool integer_scaling = false;       // whole-number pixels only, black borders
   std::optional<std::int64_t> clock;  // a fixed clock (UTC seconds); nullopt: the host clock
 };
 

@@ -36,8 +36,11 @@ int mask_shift(unsigned long mask) {
 
 }  // namespace
 
-XWindowDisplay::XWindowDisplay(unsigned long window, bool square_pixels)
-    : window_(window), square_pixels_(square_pixels), pixels_(pc::frame_buffer_size) {}
+XWindowDisplay::XWindowDisplay(unsigned long window, bool square_pixels, bool integer_scaling)
+    : window_(window),
+      square_pixels_(square_pixels),
+      integer_scaling_(integer_scaling),
+      pixels_(pc::frame_buffer_size) {}
 
 XWindowDisplay::~XWindowDisplay() {
   close();
@@ -121,7 +124,7 @@ void XWindowDisplay::resize(int w, int h) {
   if (w == width_ && h == height_) return;
   width_ = w;
   height_ = h;
-  picture_ = letterbox(w, h, square_pixels_);
+  picture_ = fit_picture(w, h, square_pixels_, integer_scaling_);
   scaled_.assign(static_cast<std::size_t>(picture_.w) * static_cast<std::size_t>(picture_.h), 0);
   bars_wanted_ = true;
 }

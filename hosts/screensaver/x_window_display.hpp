@@ -20,7 +20,7 @@ class XWindowDisplay final : public pc::Display {
  public:
   // Draws into window (0: the root window) of the X display named by
   // DISPLAY, which connect opens.
-  XWindowDisplay(unsigned long window, bool square_pixels);
+  XWindowDisplay(unsigned long window, bool square_pixels, bool integer_scaling);
   ~XWindowDisplay() override;
   XWindowDisplay(const XWindowDisplay&) = delete;
   XWindowDisplay& operator=(const XWindowDisplay&) = delete;
@@ -45,6 +45,7 @@ class XWindowDisplay final : public pc::Display {
 
   unsigned long window_;
   bool square_pixels_;
+  bool integer_scaling_;
   _XDisplay* x_ = nullptr;
   _XGC* gc_ = nullptr;
   void* visual_ = nullptr;

@@ -34,6 +34,22 @@ ScreenRect letterbox(int out_w, int out_h, bool square_pixels) {
   return r;
 }
 
+ScreenRect integer_letterbox(int out_w, int out_h, bool square_pixels) {
+  const auto height_factor = [&](int a) { return square_pixels ? a : (12 * a + 5) / 10; };
+  int a = 0;
+  while (a < max_upscale_factor && pc::screen_width * (a + 1) <= out_w &&
+         pc::screen_height * height_factor(a + 1) <= out_h) {
+    ++a;
+  }
+  if (a == 0) return letterbox(out_w, out_h, square_pixels);
+  ScreenRect r;
+  r.w = pc::screen_width * a;
+  r.h = pc::screen_height * height_factor(a);
+  r.x = (out_w - r.w) / 2;
+  r.y = (out_h - r.h) / 2;
+  return r;
+}
+
 UpscaleFactors upscale_factors(const ScreenRect& destination, int max_texture_size) {
   return {factor(destination.w, pc::screen_width, max_texture_size),
           factor(destination.h, pc::screen_height, max_texture_size)};

@@ -19,6 +19,19 @@ struct ScreenRect {
 // output.
 ScreenRect letterbox(int out_w, int out_h, bool square_pixels);
 
+// The largest picture of whole-number pixels centred in the output: each
+// screen pixel a x b output pixels, b the nearest whole number to 1.2 a
+// (4:3), or b = a with square pixels, so no pixel is blended with another.
+// An output smaller than 320 x 200 gets the letterbox above instead.
+ScreenRect integer_letterbox(int out_w, int out_h, bool square_pixels);
+
+// How a host fits the picture to its output: sharp scaling to the largest
+// letterbox, or whole-number scaling only.
+inline ScreenRect fit_picture(int out_w, int out_h, bool square_pixels, bool integer_scaling) {
+  return integer_scaling ? integer_letterbox(out_w, out_h, square_pixels)
+                         : letterbox(out_w, out_h, square_pixels);
+}
+
 // The nearest-neighbour factors of the intermediate picture: on each axis
 // the smallest integer at least the scale the destination needs, at least 1
 // and at most max_upscale_factor, and no larger than max_texture_size allows

@@ -218,8 +218,8 @@ bool SdlDisplay::fail(std::string why) {
 }
 
 bool SdlDisplay::create_window() {
-  int w = 0, h = 0;
-  default_window_size(options_.square_pixels, w, h);
+  int w = options_.width, h = options_.height;
+  if (w <= 0 || h <= 0) default_window_size(options_.square_pixels, w, h);
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ =
@@ -386,7 +386,8 @@ FramePoint SdlDisplay::pointer_in_frame(int window_x, int window_y) const {
   if (!output_size(out_w, out_h) || win_w <= 0 || win_h <= 0) return {};
   const double x = (window_x + 0.5) * out_w / win_w;
   const double y = (window_y + 0.5) * out_h / win_h;
-  return output_to_frame(x, y, letterbox(out_w, out_h, options_.square_pixels));
+  return output_to_frame(
+      x, y, fit_picture(out_w, out_h, options_.square_pixels, options_.integer_scaling));
 }
 
 void SdlDisplay::ensure_upscaled(UpscaleFactors factors) {
@@ -413,7 +414,8 @@ void SdlDisplay::present(const pc::FrameBuffer& frame, const pc::DacPalette& dac
 void SdlDisplay::present_to_surface(const pc::FrameBuffer& frame, const pc::DacPalette& dac) {
   SDL_Surface* surface = window_surface();
   if (surface == nullptr) return;
-  const ScreenRect dest = letterbox(surface->w, surface->h, options_.square_pixels);
+  const ScreenRect dest =
+      fit_picture(surface->w, surface->h, options_.square_pixels, options_.integer_scaling);
   if (dest.w <= 0 || dest.h <= 0) return;
   const bool whole = repaint_ || surface != shown_surface_;
   if (whole) fill_bars(*surface, dest);
@@ -501,7 +503,9 @@ void SdlDisplay::present_with_renderer(const pc::FrameBuffer& frame, const pc::D
 
   int out_w = 0, out_h = 0;
   const ScreenRect dest =
-      output_size(out_w, out_h) ? letterbox(out_w, out_h, options_.square_pixels) : ScreenRect{};
+      output_size(out_w, out_h)
+          ? fit_picture(out_w, out_h, options_.square_pixels, options_.integer_scaling)
+          : ScreenRect{};
   ensure_upscaled(upscale_factors(dest, max_texture_size_));
   // Without a render target the frame goes straight to the window, nearest.
   SDL_Texture* shown = frame_texture_;

@@ -17,6 +17,11 @@ struct WindowOptions {
   bool report_startup = false;        // say on stderr how long the first frame took to show
   bool verbose = false;        // let SDL's log and the lines its libraries print reach stderr
   std::string capture_folder;  // where Ctrl+F5 and Ctrl+F7 write; empty: the current folder
+  // The window's size at start; 0 x 0: 1280 x 960 (1280 x 800 with square
+  // pixels), shrunk to fit the desktop.
+  int width = 0;
+  int height = 0;
+  bool integer_scaling = false;  // whole-number pixels only, black borders, no blended seams
 };
 
 // Resets the machine and runs the program with an SDL window as its display:

@@ -29,6 +29,30 @@ TEST(Letterbox, CentresThePictureAt4To3OrSquarePixels8To5) {
   }
 }
 
+TEST(Letterbox, IntegerScalingTakesTheLargestWholePixelsThatFit) {
+  struct Case {
+    int out_w, out_h;
+    bool square;
+    ScreenRect expected;
+  };
+  const Case cases[] = {
+      {1600, 1200, false, {0, 0, 1600, 1200}},     // 5 x 6: exactly 4:3
+      {1280, 1024, false, {0, 12, 1280, 1000}},    // 4 x 5
+      {1920, 1080, false, {320, 40, 1280, 1000}},  // 5 x 6 is too tall
+      {1920, 1080, true, {160, 40, 1600, 1000}},   // 5 x 5
+      {960, 800, false, {0, 0, 960, 800}},         // 3 x 4
+      {639, 400, false, {159, 100, 320, 200}},     // 2 x 2 is a pixel too wide
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(integer_letterbox(c.out_w, c.out_h, c.square), c.expected)
+        << c.out_w << "x" << c.out_h << (c.square ? " square" : "");
+  }
+  // Smaller than the screen: scaled down as the letterbox would.
+  EXPECT_EQ(integer_letterbox(300, 200, false), letterbox(300, 200, false));
+  EXPECT_EQ(fit_picture(1920, 1080, false, true), integer_letterbox(1920, 1080, false));
+  EXPECT_EQ(fit_picture(1920, 1080, false, false), letterbox(1920, 1080, false));
+}
+
 TEST(Letterbox, UpscaleFactorsAreTheSmallestIntegersCoveringTheDestination) {
   struct Case {
     ScreenRect destination;

@@ -87,6 +87,12 @@ sleep 1
 xwd -silent -id "$window" >"$work/tall.xwd" || fail "xwd could not read the client window"
 expect_box "$work/tall.xwd" "0 100 400 400" "after a resize to 400 x 500"
 end_hack "$work/nothing" seascape
+# With --integer the picture is of whole-number pixels: 640 x 360 holds 1 x 1.
+xdotool windowsize "$window" 640 360 || fail "xdotool could not resize the client window"
+start_hack "$seascape" --window-id "$window" --integer
+xwd -silent -id "$window" >"$work/integer.xwd" || fail "xwd could not read the client window"
+expect_box "$work/integer.xwd" "160 80 480 280" "with --integer in a 640 x 360 window"
+end_hack "$work/nothing" seascape
 
 # 2. XSCREENSAVER_WINDOW (decimal) names the window the same way; ringdemo
 # ends with its credit line. Then the window going away ends it too.

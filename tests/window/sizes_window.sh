@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Window sizes and scaling under Xvfb: --scale N opens N times 320 x 240,
+# --size WxH that size, and --integer shows whole-number pixels between
+# black borders instead of the largest 4:3.
+# Usage: sizes_window.sh BUILD_DIR
+set -uo pipefail
+
+build="${1:?usage: $0 BUILD_DIR}"
+seascape="$build/seascape/seascape"
+picture="$(dirname "$0")/lib/picture.py"
+
+source "$(dirname "$0")/lib/desktop.sh"
+
+require_tools Xvfb openbox xdotool wmctrl xwd python3 timeout
+[ -x "$seascape" ] || fail "no seascape binary at $seascape"
+
+start_desktop
+
+# Runs seascape with the options given and checks the window's size ($1)
+# and where the picture lies in it ($2: left top right bottom).
+check() {
+  local size="$1" box="$2"
+  shift 2
+  timeout --foreground 30 "$seascape" "$@" 2>"$work/stderr" &
+  local scene=$!
+  pids+=("$scene")
+  local window
+  window="$(timeout 10 xdotool search --sync --name '^seascape$' | head -n1)"
+  [ -n "$window" ] || fail "no seascape window with $*; stderr: $(cat "$work/stderr")"
+  sleep 1
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  [ "${WIDTH}x$HEIGHT" = "$size" ] || fail "with $* the window is ${WIDTH}x$HEIGHT, not $size"
+  xwd -silent -id "$window" >"$work/shot.xwd" || fail "xwd could not read the window"
+  local found
+  found="$(python3 "$picture" box "$work/shot.xwd")"
+  [ "$found" = "$box" ] || fail "with $* the picture lies at $found, not $box"
+  xdotool windowfocus --sync "$window" && xdotool key Escape
+  wait "$scene" || fail "seascape exited with $? after Esc with $*"
+  # The next search must not find this window on its way out.
+  for _ in $(seq 50); do
+    xdotool search --name '^seascape$' >/dev/null 2>&1 || break
+    sleep 0.1
+  done
+}
+
+check 640x480 "0 0 640 480" --scale 2
+check 640x400 "0 0 640 400" --scale 2 --square-pixels
+check 800x700 "0 50 800 650" --size 800x700
+check 800x700 "80 150 720 550" --size 800x700 --integer
+
+echo "sizes window: all checks passed"
