@@ -36,6 +36,10 @@ set(MODE13_SCREENSAVER_CONFIG_DIR ${CMAKE_INSTALL_DATADIR}/xscreensaver/config
 install(FILES hosts/screensaver/config/seascape.xml hosts/screensaver/config/ringdemo.xml
         DESTINATION ${MODE13_SCREENSAVER_CONFIG_DIR} COMPONENT programs)
 
+# The programs in the desktop's menu of applications.
+install(FILES ringdemo/ringdemo.desktop seascape/seascape.desktop rastertour/rastertour.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT programs)
+
 install(TARGETS mode13_pc mode13_images mode13_hosts mode13_window mode13_terminal mode13_screensaver mode13_raster mode13_cli
         EXPORT mode13Targets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)

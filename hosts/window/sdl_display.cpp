@@ -11,6 +11,7 @@
 #include <string_view>
 #include <utility>
 
+#include "hosts/shared/icon.hpp"
 #include "hosts/shared/present.hpp"
 #include "hosts/window/stderr_capture.hpp"
 #include "pc/host/mouse.hpp"
@@ -329,6 +330,17 @@ void SdlDisplay::close() {
 
 std::uint32_t SdlDisplay::window_id() const {
   return window_ != nullptr ? SDL_GetWindowID(window_) : 0;
+}
+
+void SdlDisplay::set_icon(const pc::FrameBuffer& frame, const pc::DacPalette& dac) {
+  if (window_ == nullptr) return;
+  std::vector<std::uint32_t> pixels = icon_pixels(frame, dac);
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+      pixels.data(), icon_size, icon_size, 32, icon_size * static_cast<int>(sizeof(std::uint32_t)),
+      SDL_PIXELFORMAT_ARGB8888);
+  if (icon == nullptr) return;
+  SDL_SetWindowIcon(window_, icon);
+  SDL_FreeSurface(icon);
 }
 
 void SdlDisplay::toggle_fullscreen() {

@@ -44,6 +44,8 @@ class SdlDisplay final : public pc::Display {
   void present(const pc::FrameBuffer& frame, const pc::DacPalette& dac) override;
 
   bool is_open() const { return window_ != nullptr; }
+  // The window's icon made of this picture.
+  void set_icon(const pc::FrameBuffer& frame, const pc::DacPalette& dac);
   std::uint32_t window_id() const;
   void toggle_fullscreen();
   // The render targets, or every texture, were lost with the device.

@@ -87,6 +87,8 @@ void report_first_present() {
 // How long the desktop's cursor stands still over the window before it is
 // hidden.
 constexpr std::chrono::seconds cursor_idle_time{2};
+// The frame whose picture becomes the window's icon.
+constexpr long icon_frame = 70;
 
 class WindowHost final : public pc::FrameHost {
  public:
@@ -113,9 +115,12 @@ class WindowHost final : public pc::FrameHost {
 
   bool stop_loop() override { return stop_; }
 
-  void after_frame(long) override {
+  void after_frame(long frame) override {
     if (pc::display_is_open()) {
       display_.present(pc::video_memory(), pc::dac());
+      // The icon shows the program's own picture once it has had a second
+      // to draw it (ringdemo starts from a black screen).
+      if (frame == icon_frame) display_.set_icon(pc::video_memory(), pc::dac());
       if (report_startup_) report_first_present();
       report_startup_ = false;
       capture_.frame_shown();

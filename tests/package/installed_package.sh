@@ -41,6 +41,10 @@ for program in ringdemo seascape; do
   [ -f /usr/share/xscreensaver/config/$program.xml ] ||
     fail "no screensaver entry /usr/share/xscreensaver/config/$program.xml"
 done
+for program in ringdemo seascape rastertour; do
+  grep -qx "Exec=$program" /usr/share/applications/$program.desktop ||
+    fail "no desktop entry /usr/share/applications/$program.desktop that starts $program"
+done
 cd "$work"
 /usr/bin/mode13 shot seascape --frames 5 --out sea.png || fail "the installed mode13 shot failed"
 [ "$(head -c 8 sea.png | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "sea.png is no PNG"

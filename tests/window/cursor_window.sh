@@ -2,7 +2,8 @@
 # The desktop's cursor over the window under Xvfb, as the X server has it
 # (XFixes): over seascape it is hidden after standing still for two
 # seconds and shown again when it moves; over rastertour, which draws its
-# own pointer, it is hidden from the start.
+# own pointer, it is hidden from the start. The window's icon, once the
+# program has drawn for a second, is made of its picture.
 # Usage: cursor_window.sh BUILD_DIR
 set -uo pipefail
 
@@ -11,7 +12,7 @@ client="$build/tests/test_client"
 
 source "$(dirname "$0")/lib/desktop.sh"
 
-require_tools Xvfb openbox xdotool wmctrl timeout
+require_tools Xvfb openbox xdotool wmctrl xprop timeout
 for program in seascape rastertour; do
   [ -x "$build/$program/$program" ] || fail "no $program binary in $build/$program"
 done
@@ -46,6 +47,8 @@ sleep 0.5
 expect_cursor shown "seascape, just after the mouse moved"
 sleep 2.5
 expect_cursor hidden "seascape, the mouse still for 3 s"
+xprop -id "$window" _NET_WM_ICON | grep -q "Icon (64 x 64)" ||
+  fail "seascape's window has no 64 x 64 icon: $(xprop -id "$window" _NET_WM_ICON | head -n1)"
 xdotool mousemove_relative 20 20
 sleep 0.5
 expect_cursor shown "seascape, after the mouse moved again"
