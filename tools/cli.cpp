@@ -33,7 +33,7 @@
 #include "tools/record.hpp"
 #include "tools/recording_size.hpp"
 #include "tools/shot.hpp"
-#include "tools/video_writer.hpp"
+#include "images/video_writer.hpp"
 
 namespace mode13 {
 namespace {

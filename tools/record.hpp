@@ -11,7 +11,7 @@
 
 #include "hosts/headless/headless.hpp"
 #include "images/image_scale.hpp"
-#include "tools/video_writer.hpp"
+#include "images/video_writer.hpp"
 
 namespace mode13 {
 

@@ -21,7 +21,7 @@
 
 #include "tools/arguments.hpp"
 #include "tools/cli.hpp"
-#include "tools/video_writer.hpp"
+#include "images/video_writer.hpp"
 
 namespace {
 

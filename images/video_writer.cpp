@@ -1,4 +1,4 @@
-#include "tools/video_writer.hpp"
+#include "images/video_writer.hpp"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
