@@ -23,7 +23,7 @@ _mode13() {
   case $command in
     shot) options="--frames --out -o --clock --key --scale --aspect" ;;
     record) options="--frames --out -o --clock --key --every --scale --aspect --lossless --crf" ;;
-    run) options="--fps --fullscreen --square-pixels --clock --report-startup --terminal --report-terminal" ;;
+    run) options="--fps --fullscreen --square-pixels --clock --report-startup --terminal --report-terminal --size --scale --integer --capture-dir --window-id --root" ;;
     help) COMPREPLY=($(compgen -W "$commands" -- "$cur")); return ;;
     *) return ;;
   esac
