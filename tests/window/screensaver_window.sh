@@ -108,11 +108,14 @@ done
 kill -0 "$hack" 2>/dev/null && fail "ringdemo went on after its window went away"
 wait "$hack" || fail "ringdemo exited with $? after its window went away"
 
-# 3. --root: the desktop's 1280 x 1024 background gets a 1280 x 960 picture.
-start_hack "$seascape" --root
+# 3. --root (or -root, as older daemons write it): the desktop's 1280 x 1024
+# background gets a 1280 x 960 picture; mode13 run takes it too.
+start_hack "$seascape" -root
 xwd -silent -root >"$work/root.xwd" || fail "xwd could not read the root window"
 expect_box "$work/root.xwd" "0 32 1280 992" "in the root window"
 end_hack "$work/nothing" seascape
+start_hack "$build/tools/mode13" run ringdemo --root
+end_hack "$work/credit" "mode13 run ringdemo --root"
 
 # 4. What is no window is refused with a reason.
 "$seascape" --window-id 0x7 2>"$work/stderr" && fail "--window-id 0x7 was taken"
