@@ -36,7 +36,20 @@ set(MODE13_SCREENSAVER_CONFIG_DIR ${CMAKE_INSTALL_DATADIR}/xscreensaver/config
 install(FILES hosts/screensaver/config/seascape.xml hosts/screensaver/config/ringdemo.xml
         DESTINATION ${MODE13_SCREENSAVER_CONFIG_DIR} COMPONENT programs)
 
-# The programs in the desktop's menu of applications.
+# The programs in the desktop's menu of applications, each with its own
+# picture after its first second as the icon, as its window shows it.
+set(mode13_icons)
+foreach(program ringdemo seascape rastertour)
+  set(icon ${CMAKE_CURRENT_BINARY_DIR}/icons/${program}.png)
+  add_custom_command(OUTPUT ${icon}
+                     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/icons
+                     COMMAND $<TARGET_FILE:${program}> shot --frames 70
+                             --clock 2024-12-25T13:45:00 --out ${icon}
+                     DEPENDS ${program} VERBATIM)
+  list(APPEND mode13_icons ${icon})
+endforeach()
+add_custom_target(mode13_icons ALL DEPENDS ${mode13_icons})
+install(FILES ${mode13_icons} DESTINATION ${CMAKE_INSTALL_DATADIR}/pixmaps COMPONENT programs)
 install(FILES ringdemo/ringdemo.desktop seascape/seascape.desktop rastertour/rastertour.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT programs)
 

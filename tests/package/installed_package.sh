@@ -44,6 +44,7 @@ done
 for program in ringdemo seascape rastertour; do
   grep -qx "Exec=$program" /usr/share/applications/$program.desktop ||
     fail "no desktop entry /usr/share/applications/$program.desktop that starts $program"
+  [ -s /usr/share/pixmaps/$program.png ] || fail "no icon /usr/share/pixmaps/$program.png"
 done
 cd "$work"
 /usr/bin/mode13 shot seascape --frames 5 --out sea.png || fail "the installed mode13 shot failed"
