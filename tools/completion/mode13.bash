@@ -17,13 +17,14 @@ _mode13() {
   fi
   case $prev in
     -o | --out) COMPREPLY=($(compgen -f -- "$cur")); compopt -o filenames 2>/dev/null; return ;;
-    --frames | --every | --scale | --fps | --key | --clock | --crf) return ;;
+    --frames | --every | --scale | --fps | --key | --clock | --crf | --max-size | --size | --window-id) return ;;
+    --keys | --capture-dir) COMPREPLY=($(compgen -f -- "$cur")); compopt -o filenames 2>/dev/null; return ;;
   esac
   local options
   case $command in
-    shot) options="--frames --out -o --clock --key --scale --aspect" ;;
-    record) options="--frames --out -o --clock --key --every --scale --aspect --lossless --crf" ;;
-    run) options="--fps --fullscreen --square-pixels --clock --report-startup --terminal --report-terminal --size --scale --integer --capture-dir --window-id --root" ;;
+    shot) options="--frames --out -o --clock --key --keys --scale --aspect" ;;
+    record) options="--frames --out -o --clock --key --keys --every --scale --aspect --lossless --crf --max-size" ;;
+    run) options="--fps --fullscreen --square-pixels --clock --report-startup --terminal --report-terminal --size --scale --integer --capture-dir --window-id --root --verbose" ;;
     help) COMPREPLY=($(compgen -W "$commands" -- "$cur")); return ;;
     *) return ;;
   esac
