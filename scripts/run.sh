@@ -10,7 +10,8 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${SDL_VIDEODRIVER:-}" ]; then
 run.sh: $program is built, but there is no desktop session here to open its window
 in (neither DISPLAY nor WAYLAND_DISPLAY is set). Run this script from a terminal on
 your desktop, or log in with ssh -X so the window comes to yours. Without a desktop,
-a screenshot or a recording works anywhere:
+the program runs in this terminal, and a screenshot or a recording works anywhere:
+  build/tools/mode13 run $program --terminal
   build/tools/mode13 shot $program --frames 300 --aspect --out $program.png
   build/tools/mode13 record $program --frames 700 --out $program.gif
 MESSAGE
