@@ -24,7 +24,7 @@ mkdir "$work/captures"
 timeout --foreground 60 "$seascape" --capture-dir "$work/captures" >"$work/stdout" 2>"$work/stderr" &
 scene=$!
 pids+=("$scene")
-window="$(timeout 10 xdotool search --sync --name '^seascape$' | head -n1)"
+window="$(find_window "seascape")"
 [ -n "$window" ] || fail "no seascape window appeared; stderr: $(cat "$work/stderr")"
 xdotool windowfocus --sync "$window" || fail "cannot focus the seascape window"
 sleep 1

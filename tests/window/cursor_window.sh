@@ -26,7 +26,7 @@ start() {
   timeout --foreground 60 "$build/$1/$1" 2>"$work/stderr" &
   program=$!
   pids+=("$program")
-  window="$(timeout 10 xdotool search --sync --name "^$1\$" | head -n1)"
+  window="$(find_window "$1")"
   [ -n "$window" ] || fail "no $1 window appeared; stderr: $(cat "$work/stderr")"
   xdotool windowfocus --sync "$window" || fail "cannot focus the $1 window"
   eval "$(xdotool getwindowgeometry --shell "$window")"

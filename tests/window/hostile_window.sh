@@ -20,7 +20,7 @@ start_ringdemo() {
   "$build/ringdemo/ringdemo" "$@" 2>"$work/stderr" &
   pid=$!
   pids+=("$pid")
-  window="$(timeout 10 xdotool search --sync --name '^ringdemo$' | head -n1)"
+  window="$(find_window "ringdemo")"
   [ -n "$window" ] || fail "no ringdemo window appeared; stderr: $(cat "$work/stderr")"
 }
 
@@ -49,7 +49,7 @@ grep -qxF "$credit" "$work/stderr" || fail "no credit line after the close: $(ca
 "$build/tools/mode13" run ringdemo --report-startup 2>&- &
 pid=$!
 pids+=("$pid")
-timeout 10 xdotool search --sync --name '^ringdemo$' >/dev/null || fail "no window with stderr closed"
+find_window ringdemo >/dev/null || fail "no window with stderr closed"
 sleep 0.5
 wmctrl -c ringdemo || fail "wmctrl could not close the window"
 for _ in $(seq 50); do

@@ -104,7 +104,7 @@ press() {
 timeout 60 "$tour" 2>"$work/stderr" &
 program=$!
 pids+=("$program")
-window="$(timeout 10 xdotool search --sync --name '^rastertour$' | head -n1)"
+window="$(find_window "rastertour")"
 [ -n "$window" ] || fail "no rastertour window appeared; stderr: $(cat "$work/stderr")"
 xdotool windowfocus --sync "$window" || fail "cannot focus the rastertour window"
 

@@ -23,7 +23,7 @@ start_ringdemo() {
   timeout 30 "$ringdemo" 2>"$stderr_file" &
   demo=$!
   pids+=("$demo")
-  window="$(timeout 10 xdotool search --sync --name '^ringdemo$' | head -n1)"
+  window="$(find_window "ringdemo")"
   [ -n "$window" ] || fail "no ringdemo window appeared; stderr: $(cat "$stderr_file")"
   xdotool windowfocus --sync "$window" || fail "cannot focus the ringdemo window"
 }

@@ -26,7 +26,7 @@ start() {
   timeout --foreground 30 "$@" 2>"$work/stderr" &
   pid=$!
   pids+=("$pid")
-  window="$(timeout 10 xdotool search --sync --name "^$name\$" | head -n1)"
+  window="$(find_window "$name")"
   [ -n "$window" ] || fail "no $name window appeared; stderr: $(cat "$work/stderr")"
 }
 

@@ -25,7 +25,7 @@ check() {
   local scene=$!
   pids+=("$scene")
   local window
-  window="$(timeout 10 xdotool search --sync --name '^seascape$' | head -n1)"
+  window="$(find_window "seascape")"
   [ -n "$window" ] || fail "no seascape window with $*; stderr: $(cat "$work/stderr")"
   sleep 1
   eval "$(xdotool getwindowgeometry --shell "$window")"

@@ -47,6 +47,22 @@ start_desktop() {
 }
 
 # ringdemo's credit line as the program defines it, without its line break.
+# Waits up to 10 s for a window of exactly this name and prints its id. It
+# asks again rather than with --sync: xdotool's search dies of an X error
+# when a window (such as the last program's) goes away while it looks.
+find_window() {
+  local name="$1" deadline=$((SECONDS + 10)) found
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    found="$(xdotool search --name "^$name\$" 2>/dev/null | head -n1)"
+    if [ -n "$found" ]; then
+      echo "$found"
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
 ringdemo_credit_line() {
   local source_dir
   source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)"
