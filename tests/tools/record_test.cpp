@@ -15,6 +15,7 @@
 #include "tools/decoded_gif.hpp"
 #include "tools/decoded_png.hpp"
 #include "tools/programs.hpp"
+#include "tools/run_tool.hpp"
 #include "tools/screens_drawn.hpp"
 #include "tools/temp_dir.hpp"
 
@@ -22,22 +23,10 @@ namespace {
 
 using mode13::Capture;
 using mode13::frame_time_centiseconds;
+using mode13_test::Outcome;
+using mode13_test::run_tool;
 using mode13_test::screens_drawn;
 using mode13_test::TypedKey;
-
-struct Outcome {
-  int status = 0;
-  std::string err;
-};
-
-Outcome run_tool(std::vector<std::string> args) {
-  args.insert(args.begin(), "mode13");
-  std::vector<const char*> argv;
-  for (const auto& a : args) argv.push_back(a.c_str());
-  std::ostringstream out, err;
-  const int status = mode13::mode13_main(static_cast<int>(argv.size()), argv.data(), out, err);
-  return {status, err.str()};
-}
 
 class Record : public mode13_test::TempDirTest {};
 

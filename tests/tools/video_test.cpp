@@ -14,27 +14,16 @@
 
 #include "tools/cli.hpp"
 #include "tools/decoded_video.hpp"
+#include "tools/run_tool.hpp"
 #include "tools/screens_drawn.hpp"
 #include "tools/temp_dir.hpp"
 
 namespace {
 
+using mode13_test::Outcome;
 using mode13_test::RgbFrame;
+using mode13_test::run_tool;
 using mode13_test::TypedKey;
-
-struct Outcome {
-  int status = 0;
-  std::string err;
-};
-
-Outcome run_tool(std::vector<std::string> args) {
-  args.insert(args.begin(), "mode13");
-  std::vector<const char*> argv;
-  for (const auto& a : args) argv.push_back(a.c_str());
-  std::ostringstream out, err;
-  const int status = mode13::mode13_main(static_cast<int>(argv.size()), argv.data(), out, err);
-  return {status, err.str()};
-}
 
 const std::string clock = "2024-12-25T13:45:00";
 
