@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "hosts/headless/headless_display.hpp"
+#include "hosts/shared/damage.hpp"
 #include "hosts/shared/letterbox.hpp"
 #include "hosts/shared/present.hpp"
 #include "hosts/shared/sharp_scale.hpp"
@@ -205,5 +206,29 @@ void BM_ArgbFrameRingdemo(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ArgbFrameRingdemo);
+
+// Finding what changed, the first step of every update above: comparing
+// ringdemo's frames in order with the one before.
+void BM_FrameDamageRingdemo(benchmark::State& state) {
+  const auto& frames = ringdemo_frames();
+  if (frames.empty()) {
+    state.SkipWithError("ringdemo did not start");
+    return;
+  }
+  hosts::FrameDamage damage;
+  damage.update(frames[0]);
+  std::size_t next = 1;
+  for (auto _ : state) {
+    if (next == frames.size()) {
+      state.PauseTiming();
+      damage.update(frames[0]);
+      next = 1;
+      state.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(damage.update(frames[next++]).size());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_FrameDamageRingdemo);
 
 }  // namespace

@@ -5,13 +5,47 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace hosts {
 namespace {
 
 constexpr std::size_t groups = FrameDamage::groups_per_row;
-static_assert(groups % 4 == 0);
+static_assert(groups < 64, "a row's groups are one bit each in a word");
 constexpr std::size_t row_bytes = pc::screen_width;
+constexpr std::size_t row_words = row_bytes / 64;  // 64 columns, one bit each, per word
+static_assert(row_bytes % 64 == 0 && FrameDamage::group_width == 8);
 
+// Eight bytes to eight bits, bit i set where byte i of v is not zero.
+std::uint8_t nonzero_bytes(std::uint64_t v) {
+  constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
+  const std::uint64_t high = (((v & low7) + low7) | v) & ~low7;  // each byte's top bit
+  return static_cast<std::uint8_t>((high >> 7) * 0x0102040810204080ull >> 56);
+}
+
+// A bit per column of a row, set where the column's byte differs: column x
+// is bit x % 64 of word x / 64, so group g is byte g % 8 of word g / 8.
+using ColumnBits = std::array<std::uint64_t, row_words>;
+
+#if defined(__SSE2__)
+// Sixteen columns compared at once, their bits taken in one instruction.
+std::uint64_t differing16(const std::uint8_t* a, const std::uint8_t* b) {
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+  const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+  return ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y))) & 0xFFFFu;
+}
+
+void differing_columns(const std::uint8_t* a, const std::uint8_t* b, ColumnBits& bits) {
+  for (std::size_t w = 0; w < row_words; ++w) {
+    const std::size_t at = w * 64;
+    bits[w] = differing16(a + at, b + at) | differing16(a + at + 16, b + at + 16) << 16 |
+              differing16(a + at + 32, b + at + 32) << 32 |
+              differing16(a + at + 48, b + at + 48) << 48;
+  }
+}
+#else
 // A group as a word whose low byte is its first pixel, on any byte order.
 std::uint64_t group_at(const std::uint8_t* row, std::size_t g) {
   std::uint64_t v;
@@ -24,45 +58,72 @@ std::uint64_t group_at(const std::uint8_t* row, std::size_t g) {
   return v;
 }
 
-// One band compared: per group, the XOR of old and new ORed over the band's
-// rows (its bytes say which columns changed) and a bit per changed row.
+void differing_columns(const std::uint8_t* a, const std::uint8_t* b, ColumnBits& bits) {
+  for (std::size_t w = 0; w < row_words; ++w) {
+    std::uint64_t word = 0;
+    for (std::size_t g = 0; g < 8; ++g) {
+      const std::size_t at = w * 8 + g;
+      word |= static_cast<std::uint64_t>(nonzero_bytes(group_at(a, at) ^ group_at(b, at)))
+              << (8 * g);
+    }
+    bits[w] = word;
+  }
+}
+#endif
+
+// Bit g set where group g holds a set column bit.
+std::uint64_t changed_groups(const ColumnBits& bits) {
+  std::uint64_t result = 0;
+  for (std::size_t w = 0; w < row_words; ++w) {
+    result |= static_cast<std::uint64_t>(nonzero_bytes(bits[w])) << (8 * w);
+  }
+  return result;
+}
+
+// One band compared: the columns that changed in any of its rows, and for
+// each row the groups that changed in it.
 struct BandDifference {
-  std::array<std::uint64_t, groups> columns{};
-  std::array<std::uint8_t, groups> rows{};
+  ColumnBits columns{};
+  std::array<std::uint64_t, FrameDamage::band_height> row_groups{};
 };
 
-// Rows that did not change, most of them in most frames, are passed over
-// by the C library's compare, which is several times faster than the
-// group-by-group pass.
 void compare_band(const std::uint8_t* now, const std::uint8_t* before, BandDifference& d) {
   for (int y = 0; y < FrameDamage::band_height; ++y) {
-    const std::uint8_t* a = now + static_cast<std::size_t>(y) * row_bytes;
-    const std::uint8_t* b = before + static_cast<std::size_t>(y) * row_bytes;
-    if (std::memcmp(a, b, row_bytes) == 0) continue;
-    // A changed row mostly changed in a few places: four groups are
-    // tested at once before any is looked at alone.
-    for (std::size_t g = 0; g < groups; g += 4) {
-      std::uint64_t x[4];
-      for (std::size_t i = 0; i < 4; ++i) x[i] = group_at(a, g + i) ^ group_at(b, g + i);
-      if ((x[0] | x[1] | x[2] | x[3]) == 0) continue;
-      for (std::size_t i = 0; i < 4; ++i) {
-        d.columns[g + i] |= x[i];
-        d.rows[g + i] |= static_cast<std::uint8_t>((x[i] != 0 ? 1u : 0u) << y);
-      }
+    const std::size_t at = static_cast<std::size_t>(y) * row_bytes;
+    ColumnBits bits;
+    differing_columns(now + at, before + at, bits);
+    std::uint64_t any = 0;
+    for (std::size_t w = 0; w < row_words; ++w) {
+      d.columns[w] |= bits[w];
+      any |= bits[w];
     }
+    if (any != 0) d.row_groups[static_cast<std::size_t>(y)] = changed_groups(bits);
   }
+}
+
+// Group g's eight column bits.
+std::uint8_t group_columns(const ColumnBits& columns, std::size_t g) {
+  return static_cast<std::uint8_t>(columns[g / 8] >> (8 * (g % 8)));
+}
+
+// Bits first..end-1 set.
+std::uint64_t bit_range(std::size_t first, std::size_t end) {
+  return ((std::uint64_t{1} << end) - 1) & ~((std::uint64_t{1} << first) - 1);
 }
 
 // The changed pixels of groups first..end-1 of a band starting at row top.
 ScreenRect run_box(const BandDifference& d, std::size_t first, std::size_t end, int top) {
+  const std::uint64_t run = bit_range(first, end);
   unsigned rows = 0;
-  for (std::size_t g = first; g < end; ++g) rows |= d.rows[g];
+  for (std::size_t y = 0; y < d.row_groups.size(); ++y) {
+    if ((d.row_groups[y] & run) != 0) rows |= 1u << y;
+  }
   const int first_row = std::countr_zero(rows);
-  const int end_row = 32 - std::countl_zero(rows);
-  const int left =
-      static_cast<int>(first) * FrameDamage::group_width + std::countr_zero(d.columns[first]) / 8;
-  const int right =
-      static_cast<int>(end) * FrameDamage::group_width - std::countl_zero(d.columns[end - 1]) / 8;
+  const int end_row = std::bit_width(rows);
+  const int left = static_cast<int>(first) * FrameDamage::group_width +
+                   std::countr_zero(group_columns(d.columns, first));
+  const int right = static_cast<int>(end) * FrameDamage::group_width -
+                    std::countl_zero(group_columns(d.columns, end - 1));
   return {left, top + first_row, right - left, end_row - first_row};
 }
 
@@ -80,22 +141,16 @@ const std::vector<ScreenRect>& FrameDamage::update(const pc::FrameBuffer& frame)
     const std::size_t first_byte = static_cast<std::size_t>(band) * band_height * row_bytes;
     BandDifference d;
     compare_band(frame.data() + first_byte, last_.data() + first_byte, d);
-    bool any = false;
-    std::size_t g = 0;
-    while (g < groups) {
-      if (d.columns[g] == 0) {
-        ++g;
-        continue;
-      }
-      std::size_t end = g + 1;
-      while (end < groups && d.columns[end] != 0) ++end;
-      changed_.push_back(run_box(d, g, end, band * band_height));
-      g = end;
-      any = true;
+    std::uint64_t runs = changed_groups(d.columns);
+    if (runs == 0) continue;
+    while (runs != 0) {  // each run of changed groups, from the left
+      const auto first = static_cast<std::size_t>(std::countr_zero(runs));
+      const std::size_t end = first + static_cast<std::size_t>(std::countr_one(runs >> first));
+      changed_.push_back(run_box(d, first, end, band * band_height));
+      runs &= ~bit_range(0, end);
     }
     // The whole band is copied: cheaper than picking out the runs.
-    if (any)
-      std::memcpy(last_.data() + first_byte, frame.data() + first_byte, band_height * row_bytes);
+    std::memcpy(last_.data() + first_byte, frame.data() + first_byte, band_height * row_bytes);
   }
   return changed_;
 }

@@ -1,7 +1,7 @@
 // What changed in the frame buffer since the frame last shown. The frame is
-// compared eight bytes at a time in bands of eight rows; each run of
-// changed 8-byte groups along a band gives the smallest rectangle holding
-// the pixels that changed there.
+// compared in bands of eight rows, each band's columns in groups of eight;
+// each run of changed groups along a band gives the smallest rectangle
+// holding the pixels that changed there.
 #pragma once
 
 #include <vector>
@@ -13,7 +13,7 @@ namespace hosts {
 
 class FrameDamage {
  public:
-  static constexpr int group_width = 8;  // bytes compared at once
+  static constexpr int group_width = 8;  // columns
   static constexpr int band_height = 8;
   static constexpr int groups_per_row = pc::screen_width / group_width;
   static constexpr int bands = pc::screen_height / band_height;
