@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace hosts {
 namespace {
@@ -34,6 +39,33 @@ ColourLookup argb_lookup(const pc::DacPalette& dac) {
 
 namespace {
 
+#if defined(__SSE2__)
+// Four pixels from two pairs of indices, the first pixel of a pair in its
+// low byte: the bytes of a pair come out of a register without a shift,
+// and the four go out in one store.
+__m128i four_pixels(const std::uint32_t* lookup, unsigned pair0, unsigned pair1) {
+  const __m128i p0 = _mm_cvtsi32_si128(static_cast<int>(lookup[pair0 & 0xFF]));
+  const __m128i p1 = _mm_cvtsi32_si128(static_cast<int>(lookup[pair0 >> 8]));
+  const __m128i p2 = _mm_cvtsi32_si128(static_cast<int>(lookup[pair1 & 0xFF]));
+  const __m128i p3 = _mm_cvtsi32_si128(static_cast<int>(lookup[pair1 >> 8]));
+  return _mm_unpacklo_epi64(_mm_unpacklo_epi32(p0, p1), _mm_unpacklo_epi32(p2, p3));
+}
+
+// n indices from src through the lookup into dst.
+void convert(const std::uint8_t* src, std::uint32_t* dst, std::size_t n,
+             const ColourLookup& lookup) {
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint16_t pairs[4];  // one memory read for eight indices
+    std::memcpy(pairs, src + i, sizeof pairs);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                     four_pixels(lookup.data(), pairs[0], pairs[1]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + 4),
+                     four_pixels(lookup.data(), pairs[2], pairs[3]));
+  }
+  for (; i < n; ++i) dst[i] = lookup[src[i]];
+}
+#else
 // n indices from src through the lookup into dst.
 void convert(const std::uint8_t* src, std::uint32_t* dst, std::size_t n,
              const ColourLookup& lookup) {
@@ -55,6 +87,13 @@ void convert(const std::uint8_t* src, std::uint32_t* dst, std::size_t n,
   }
   for (; i < n; ++i) dst[i] = lookup[src[i]];
 }
+#endif
+
+// The colour table compared as the bytes it is, not entry by entry.
+static_assert(std::has_unique_object_representations_v<pc::DacEntry>);
+bool same_dac(const pc::DacPalette& a, const pc::DacPalette& b) {
+  return std::memcmp(a.data(), b.data(), sizeof a) == 0;
+}
 
 }  // namespace
 
@@ -65,7 +104,7 @@ void frame_to_argb(const pc::FrameBuffer& frame, const pc::DacPalette& dac,
 
 const std::vector<ScreenRect>& ArgbFrame::update(const pc::FrameBuffer& frame,
                                                  const pc::DacPalette& dac) {
-  if (!have_dac_ || dac != dac_) {
+  if (!have_dac_ || !same_dac(dac, dac_)) {
     dac_ = dac;
     have_dac_ = true;
     lookup_ = argb_lookup(dac);

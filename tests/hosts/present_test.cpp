@@ -43,4 +43,30 @@ TEST_F(PresentTest, FrameThroughTheDacGivesOpaqueEightBitPixels) {
   EXPECT_EQ(guarded[13], 0xDEADBEEF);
 }
 
+// Every index at every place in a group of eight, each colour its own, and
+// outputs of every length around the group size: each is filled exactly as
+// far as it goes.
+TEST_F(PresentTest, EveryIndexAtEveryPlaceAndEveryShortLength) {
+  for (int i = 0; i < 256; ++i) {
+    dac_set_register(static_cast<std::uint16_t>(i), static_cast<std::uint8_t>(i & 63),
+                     static_cast<std::uint8_t>((i >> 2) & 63),
+                     static_cast<std::uint8_t>(i * 5 & 63));
+  }
+  FrameBuffer frame{};
+  for (std::size_t i = 0; i < frame.size(); ++i) {
+    frame[i] = static_cast<std::uint8_t>(i * 37 + i / 2048);
+  }
+  const ColourLookup lookup = argb_lookup(dac());
+  std::vector<std::uint32_t> out(frame_buffer_size);
+  frame_to_argb(frame, dac(), out);
+  for (std::size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], lookup[frame[i]]) << i;
+
+  for (std::size_t length = 0; length <= 33; ++length) {
+    std::vector<std::uint32_t> guarded(length + 1, 0xDEADBEEF);
+    frame_to_argb(frame, dac(), std::span(guarded).first(length));
+    for (std::size_t i = 0; i < length; ++i) ASSERT_EQ(guarded[i], lookup[frame[i]]) << length;
+    ASSERT_EQ(guarded[length], 0xDEADBEEF) << length;
+  }
+}
+
 }  // namespace
