@@ -29,20 +29,24 @@ std::uint8_t nonzero_bytes(std::uint64_t v) {
 // is bit x % 64 of word x / 64, so group g is byte g % 8 of word g / 8.
 using ColumnBits = std::array<std::uint64_t, row_words>;
 
+// Each function below gives the column bits of row now against row
+// before, and copies now into before on the way: the bytes are at hand
+// already, and the unchanged ones are rewritten as they were.
 #if defined(__SSE2__)
 // Sixteen columns compared at once, their bits taken in one instruction.
-std::uint64_t differing16(const std::uint8_t* a, const std::uint8_t* b) {
-  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
-  const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+std::uint64_t keep16(const std::uint8_t* now, std::uint8_t* before) {
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(now));
+  const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(before));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(before), x);
   return ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y))) & 0xFFFFu;
 }
 
-void differing_columns(const std::uint8_t* a, const std::uint8_t* b, ColumnBits& bits) {
+void compare_and_keep(const std::uint8_t* now, std::uint8_t* before, ColumnBits& bits) {
   for (std::size_t w = 0; w < row_words; ++w) {
     const std::size_t at = w * 64;
-    bits[w] = differing16(a + at, b + at) | differing16(a + at + 16, b + at + 16) << 16 |
-              differing16(a + at + 32, b + at + 32) << 32 |
-              differing16(a + at + 48, b + at + 48) << 48;
+    bits[w] = keep16(now + at, before + at) | keep16(now + at + 16, before + at + 16) << 16 |
+              keep16(now + at + 32, before + at + 32) << 32 |
+              keep16(now + at + 48, before + at + 48) << 48;
   }
 }
 #else
@@ -58,16 +62,17 @@ std::uint64_t group_at(const std::uint8_t* row, std::size_t g) {
   return v;
 }
 
-void differing_columns(const std::uint8_t* a, const std::uint8_t* b, ColumnBits& bits) {
+void compare_and_keep(const std::uint8_t* now, std::uint8_t* before, ColumnBits& bits) {
   for (std::size_t w = 0; w < row_words; ++w) {
     std::uint64_t word = 0;
     for (std::size_t g = 0; g < 8; ++g) {
       const std::size_t at = w * 8 + g;
-      word |= static_cast<std::uint64_t>(nonzero_bytes(group_at(a, at) ^ group_at(b, at)))
+      word |= static_cast<std::uint64_t>(nonzero_bytes(group_at(now, at) ^ group_at(before, at)))
               << (8 * g);
     }
     bits[w] = word;
   }
+  std::memcpy(before, now, row_bytes);
 }
 #endif
 
@@ -83,21 +88,23 @@ std::uint64_t changed_groups(const ColumnBits& bits) {
 // One band compared: the columns that changed in any of its rows, and for
 // each row the groups that changed in it.
 struct BandDifference {
-  ColumnBits columns{};
-  std::array<std::uint64_t, FrameDamage::band_height> row_groups{};
+  ColumnBits columns;
+  std::array<std::uint64_t, FrameDamage::band_height> row_groups;
 };
 
-void compare_band(const std::uint8_t* now, const std::uint8_t* before, BandDifference& d) {
-  for (int y = 0; y < FrameDamage::band_height; ++y) {
-    const std::size_t at = static_cast<std::size_t>(y) * row_bytes;
+// Compares a band of now with before and leaves before as now.
+void compare_band(const std::uint8_t* now, std::uint8_t* before, BandDifference& d) {
+  d.columns = {};
+  for (std::size_t y = 0; y < FrameDamage::band_height; ++y) {
+    const std::size_t at = y * row_bytes;
     ColumnBits bits;
-    differing_columns(now + at, before + at, bits);
+    compare_and_keep(now + at, before + at, bits);
     std::uint64_t any = 0;
     for (std::size_t w = 0; w < row_words; ++w) {
       d.columns[w] |= bits[w];
       any |= bits[w];
     }
-    if (any != 0) d.row_groups[static_cast<std::size_t>(y)] = changed_groups(bits);
+    d.row_groups[y] = any == 0 ? 0 : changed_groups(bits);
   }
 }
 
@@ -142,15 +149,12 @@ const std::vector<ScreenRect>& FrameDamage::update(const pc::FrameBuffer& frame)
     BandDifference d;
     compare_band(frame.data() + first_byte, last_.data() + first_byte, d);
     std::uint64_t runs = changed_groups(d.columns);
-    if (runs == 0) continue;
     while (runs != 0) {  // each run of changed groups, from the left
       const auto first = static_cast<std::size_t>(std::countr_zero(runs));
       const std::size_t end = first + static_cast<std::size_t>(std::countr_one(runs >> first));
       changed_.push_back(run_box(d, first, end, band * band_height));
       runs &= ~bit_range(0, end);
     }
-    // The whole band is copied: cheaper than picking out the runs.
-    std::memcpy(last_.data() + first_byte, frame.data() + first_byte, band_height * row_bytes);
   }
   return changed_;
 }
