@@ -129,11 +129,20 @@ const std::vector<ScreenRect>& ScaledPicture::update(const pc::FrameBuffer& fram
                                                      UpscaleFactors factors, bool redraw) {
   changed_.clear();
   whole_picture_ = false;
-  const std::vector<ScreenRect>& frame_changed = argb_.update(frame, dac);
+  if (!have_dac_ || dac != dac_) {
+    dac_ = dac;
+    have_dac_ = true;
+    lookup_ = argb_lookup(dac);
+    damage_.reset();
+  }
+  const std::vector<ScreenRect>& frame_changed = damage_.update(frame);
+  const bool whole_frame =
+      frame_changed.size() == 1 &&
+      frame_changed[0] == ScreenRect{0, 0, pc::screen_width, pc::screen_height};
   redraw = redraw || out.data() != out_ || out.size() != out_size_ || width != width_ ||
            height != height_ || pitch != pitch_ || !(factors == factors_);
-  if (redraw || argb_.whole_frame()) {
-    if (!scaler_.scale(argb_.pixels(), factors, out, width, height, pitch)) {
+  if (redraw || whole_frame) {
+    if (!scaler_.scale(frame, lookup_, factors, out, width, height, pitch)) {
       out_ = nullptr;  // nothing there to build on
       return changed_;
     }
@@ -150,7 +159,7 @@ const std::vector<ScreenRect>& ScaledPicture::update(const pc::FrameBuffer& fram
   }
   for (const ScreenRect& r : frame_changed) {
     const ScreenRect area =
-        scaler_.scale_area(argb_.pixels(), factors, out, width, height, pitch, r);
+        scaler_.scale_area(frame, lookup_, factors, out, width, height, pitch, r);
     if (area.w > 0 && area.h > 0) changed_.push_back(area);
   }
   return changed_;

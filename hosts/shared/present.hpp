@@ -13,8 +13,7 @@
 
 namespace hosts {
 
-// 0xAARRGGBB (opaque) for each of the 256 colour registers.
-using ColourLookup = std::array<std::uint32_t, 256>;
+// The ColourLookup (sharp_scale.hpp) of a colour table.
 ColourLookup argb_lookup(const pc::DacPalette& dac);
 
 // One 32-bit pixel per frame-buffer byte; out holds at least 64,000 pixels
@@ -50,7 +49,8 @@ class ArgbFrame {
 };
 
 // A host's picture of the frame scaled on the CPU (as SharpScaler::scale),
-// kept up to date by converting and scaling only what changed.
+// kept up to date by scaling only what changed, straight from the frame's
+// colour indices.
 class ScaledPicture {
  public:
   // Brings the width x height picture at out, rows pitch apart, up to date
@@ -67,7 +67,10 @@ class ScaledPicture {
   bool whole_picture() const { return whole_picture_; }
 
  private:
-  ArgbFrame argb_;
+  FrameDamage damage_;
+  pc::DacPalette dac_{};
+  bool have_dac_ = false;
+  ColourLookup lookup_{};
   SharpScaler scaler_;
   std::vector<ScreenRect> changed_;
   bool whole_picture_ = false;

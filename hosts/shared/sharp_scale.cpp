@@ -11,6 +11,19 @@ namespace {
 
 using Tap = SharpScaler::Tap;
 
+// Where the scaler reads its 320 x 200 source pixels: 32-bit pixels as they
+// stand, or the frame's colour indices through the colour lookup, so that
+// no 32-bit copy of the frame needs to be kept.
+struct ArgbSource {
+  const std::uint32_t* pixels;
+  std::uint32_t operator[](std::size_t i) const { return pixels[i]; }
+};
+struct IndexedSource {
+  const std::uint8_t* indices;
+  const std::uint32_t* lookup;
+  std::uint32_t operator[](std::size_t i) const { return lookup[indices[i]]; }
+};
+
 constexpr std::uint32_t full_weight = 256;
 constexpr std::uint32_t full_fine_weight = 4096;
 
@@ -51,15 +64,45 @@ void blend_rows(const std::uint32_t* __restrict a, const std::uint32_t* __restri
   }
 }
 
+// n pixels from src to dst. Most rows a changed part is made of are short,
+// where calling the C library costs more than the copy.
+void copy_pixels(std::uint32_t* __restrict dst, const std::uint32_t* __restrict src,
+                 std::size_t n) {
+  constexpr std::size_t chunk = 8;
+  if (n < chunk || n > 64 * chunk) {
+    std::memcpy(dst, src, n * sizeof(std::uint32_t));
+    return;
+  }
+  std::size_t i = 0;
+  for (; i + chunk <= n; i += chunk) std::memcpy(dst + i, src + i, chunk * sizeof(std::uint32_t));
+  // The last chunk ends at the end, overlapping what is already there.
+  if (i < n) std::memcpy(dst + n - chunk, src + n - chunk, chunk * sizeof(std::uint32_t));
+}
+
+// n copies of one pixel, four at a time.
+[[gnu::always_inline]] inline void fill_pixels(std::uint32_t* out, int n, std::uint32_t pixel) {
+  if (n < 4) {
+    for (int i = 0; i < n; ++i) out[i] = pixel;
+    return;
+  }
+  const std::uint32_t four[4] = {pixel, pixel, pixel, pixel};
+  int i = 0;
+  for (; i + 4 <= n; i += 4) std::memcpy(out + i, four, sizeof four);
+  if (i < n) std::memcpy(out + n - 4, four, sizeof four);  // overlapping the last four
+}
+
 // The four pixels around a crossing of seams, mixed by the fine weights
 // across (x) and down (y); the four products sum to 2^24, and 255 times
 // that, rounded, still fits 32 bits.
-std::uint32_t blend_corner(const std::uint32_t* top, const std::uint32_t* bottom, int first,
+template <typename Source>
+std::uint32_t blend_corner(const Source& source, std::size_t top, std::size_t first,
                            std::uint32_t x_weight, std::uint32_t y_weight) {
   const std::uint32_t left = full_fine_weight - x_weight;
   const std::uint32_t up = full_fine_weight - y_weight;
   const std::uint32_t weights[4] = {left * up, x_weight * up, left * y_weight, x_weight * y_weight};
-  const std::uint32_t pixels[4] = {top[first], top[first + 1], bottom[first], bottom[first + 1]};
+  const std::size_t bottom = top + pc::screen_width;
+  const std::uint32_t pixels[4] = {source[top + first], source[top + first + 1],
+                                   source[bottom + first], source[bottom + first + 1]};
   std::uint32_t out = 0;
   for (int shift = 0; shift < 32; shift += 8) {
     std::uint32_t sum = 1u << 23;
@@ -141,8 +184,17 @@ void SharpScaler::build_tables(UpscaleFactors factors, int width, int height) {
   column_taps_ = axis_taps(width, pc::screen_width, factors.x);
   column_source_.resize(column_taps_.size());
   seams_.clear();
+  // Taps never step back, so the columns nearest to a source pixel are a run.
+  column_run_.assign(pc::screen_width + 1, width);
+  for (std::size_t x = column_taps_.size(); x-- > 0;) {
+    const int first = column_taps_[x].first;
+    column_source_[x] = static_cast<std::uint16_t>(first);
+    for (int s = first; s >= 0 && column_run_[static_cast<std::size_t>(s)] > static_cast<int>(x);
+         --s) {
+      column_run_[static_cast<std::size_t>(s)] = static_cast<int>(x);
+    }
+  }
   for (std::size_t x = 0; x < column_taps_.size(); ++x) {
-    column_source_[x] = static_cast<std::uint16_t>(column_taps_[x].first);
     if (column_taps_[x].weight != 0) seams_.push_back({static_cast<int>(x), column_taps_[x]});
   }
   row_taps_ = axis_taps(height, pc::screen_height, factors.y);
@@ -151,25 +203,23 @@ void SharpScaler::build_tables(UpscaleFactors factors, int width, int height) {
   for (auto& row : scaled_rows_) row.assign(static_cast<std::size_t>(width), 0);
 }
 
-// Source row `row` at the output width, columns first_column..end_column-1,
-// scaled once per call: the nearest source pixel for every column, then the
-// seams blended over them. The buffer holding `keep` is left alone.
-const std::uint32_t* SharpScaler::scaled_row(std::span<const std::uint32_t> source, int row,
-                                             int keep, int first_column, int end_column) {
-  for (int b = 0; b < 2; ++b) {
-    if (scaled_row_index_[b] == row) return scaled_rows_[b].data();
+// Source row `row` at the output width into out, columns first_column..
+// end_column-1: each source pixel once, repeated over the run of columns
+// nearest to it, then the seams blended over them.
+template <typename Source>
+void SharpScaler::scale_row(Source source, int row, std::uint32_t* out, int first_column,
+                            int end_column, std::span<const Seam> seams) const {
+  const std::size_t in = static_cast<std::size_t>(row) * pc::screen_width;
+  const int last_source = column_source_[static_cast<std::size_t>(end_column - 1)];
+  for (int s = column_source_[static_cast<std::size_t>(first_column)]; s <= last_source; ++s) {
+    const int begin = std::max(column_run_[static_cast<std::size_t>(s)], first_column);
+    const int end = std::min(column_run_[static_cast<std::size_t>(s) + 1], end_column);
+    fill_pixels(out + begin, end - begin, source[in + static_cast<std::size_t>(s)]);
   }
-  // Rows are asked for top to bottom: the older buffer goes.
-  int victim = scaled_row_index_[0] <= scaled_row_index_[1] ? 0 : 1;
-  if (scaled_row_index_[victim] == keep) victim = 1 - victim;
-  std::uint32_t* out = scaled_rows_[victim].data();
-  const std::uint32_t* in = source.data() + static_cast<std::size_t>(row) * pc::screen_width;
-  for (int x = first_column; x < end_column; ++x) out[x] = in[column_source_[x]];
-  for (const Seam& seam : seams_in(first_column, end_column)) {
-    out[seam.column] = blend(in[seam.tap.first], in[seam.tap.first + 1], seam.tap.weight);
+  for (const Seam& seam : seams) {
+    const auto first = in + static_cast<std::size_t>(seam.tap.first);
+    out[seam.column] = blend(source[first], source[first + 1], seam.tap.weight);
   }
-  scaled_row_index_[victim] = row;
-  return out;
 }
 
 std::span<const SharpScaler::Seam> SharpScaler::seams_in(int first_column, int end_column) const {
@@ -179,10 +229,9 @@ std::span<const SharpScaler::Seam> SharpScaler::seams_in(int first_column, int e
   return {seams_.data() + (begin - seams_.begin()), static_cast<std::size_t>(end - begin)};
 }
 
-bool SharpScaler::prepare(std::span<const std::uint32_t> source, UpscaleFactors& factors,
-                          std::span<std::uint32_t> out, int& width, int& height,
-                          std::size_t pitch) {
-  if (source.size() < pc::frame_buffer_size || width < 1 || height < 1) return false;
+bool SharpScaler::prepare(UpscaleFactors& factors, std::span<std::uint32_t> out, int& width,
+                          int& height, std::size_t pitch) {
+  if (width < 1 || height < 1) return false;
   width = std::min(width, max_sharp_scale_size);
   height = std::min(height, max_sharp_scale_size);
   if (!rows_fit(out.size(), width, height, pitch)) return false;
@@ -193,41 +242,85 @@ bool SharpScaler::prepare(std::span<const std::uint32_t> source, UpscaleFactors&
 }
 
 // The output pixels of `window` (inside width_ x height_), each from its taps.
-void SharpScaler::scale_window(std::span<const std::uint32_t> source, std::span<std::uint32_t> out,
-                               std::size_t pitch, const ScreenRect& window) {
-  // The source may be new since the last call.
-  scaled_row_index_[0] = scaled_row_index_[1] = -1;
+// Rows are made top to bottom, where the taps never step back: each source
+// row is scaled once into one of two buffers, which the output rows copy or
+// blend.
+template <typename Source>
+void SharpScaler::scale_window(Source source, std::span<std::uint32_t> out, std::size_t pitch,
+                               const ScreenRect& window) {
   const int first_column = window.x, end_column = window.x + window.w;
   const auto count = static_cast<std::size_t>(window.w);
   const std::span<const Seam> seams = seams_in(first_column, end_column);
+  std::uint32_t* upper = scaled_rows_[0].data();
+  std::uint32_t* lower = scaled_rows_[1].data();
+  int upper_row = -1, lower_row = -1;
   for (int y = window.y; y < window.y + window.h; ++y) {
     const Tap tap = row_taps_[static_cast<std::size_t>(y)];
-    std::uint32_t* dest = out.data() + static_cast<std::size_t>(y) * pitch;
-    const std::uint32_t* above = scaled_row(source, tap.first, -1, first_column, end_column);
+    if (tap.first != upper_row) {
+      if (tap.first == lower_row) {
+        std::swap(upper, lower);
+        std::swap(upper_row, lower_row);
+      } else {
+        scale_row(source, tap.first, upper, first_column, end_column, seams);
+        upper_row = tap.first;
+      }
+    }
+    std::uint32_t* dest = out.data() + static_cast<std::size_t>(y) * pitch + first_column;
     if (tap.weight == 0) {
-      std::memcpy(dest + first_column, above + first_column, count * sizeof(std::uint32_t));
+      copy_pixels(dest, upper + first_column, count);
       continue;
     }
-    const std::uint32_t* below =
-        scaled_row(source, tap.first + 1, tap.first, first_column, end_column);
-    blend_rows(above + first_column, below + first_column, dest + first_column, count, tap.weight);
-    const std::uint32_t* top =
-        source.data() + static_cast<std::size_t>(tap.first) * pc::screen_width;
+    if (lower_row != tap.first + 1) {
+      scale_row(source, tap.first + 1, lower, first_column, end_column, seams);
+      lower_row = tap.first + 1;
+    }
+    blend_rows(upper + first_column, lower + first_column, dest, count, tap.weight);
+    const std::size_t top = static_cast<std::size_t>(tap.first) * pc::screen_width;
     for (const Seam& seam : seams) {
-      dest[seam.column] = blend_corner(top, top + pc::screen_width, seam.tap.first,
-                                       seam.tap.fine_weight, tap.fine_weight);
+      dest[seam.column - first_column] =
+          blend_corner(source, top, static_cast<std::size_t>(seam.tap.first), seam.tap.fine_weight,
+                       tap.fine_weight);
     }
   }
 }
 
 bool SharpScaler::scale(std::span<const std::uint32_t> source, UpscaleFactors factors,
                         std::span<std::uint32_t> out, int width, int height, std::size_t pitch) {
-  if (!prepare(source, factors, out, width, height, pitch)) return false;
+  if (source.size() < pc::frame_buffer_size) return false;
+  return scale_all(ArgbSource{source.data()}, factors, out, width, height, pitch);
+}
+
+bool SharpScaler::scale(const pc::FrameBuffer& frame, const ColourLookup& lookup,
+                        UpscaleFactors factors, std::span<std::uint32_t> out, int width, int height,
+                        std::size_t pitch) {
+  return scale_all(IndexedSource{frame.data(), lookup.data()}, factors, out, width, height, pitch);
+}
+
+ScreenRect SharpScaler::scale_area(std::span<const std::uint32_t> source, UpscaleFactors factors,
+                                   std::span<std::uint32_t> out, int width, int height,
+                                   std::size_t pitch, const ScreenRect& changed) {
+  if (source.size() < pc::frame_buffer_size) return {};
+  return scale_part(ArgbSource{source.data()}, factors, out, width, height, pitch, changed);
+}
+
+ScreenRect SharpScaler::scale_area(const pc::FrameBuffer& frame, const ColourLookup& lookup,
+                                   UpscaleFactors factors, std::span<std::uint32_t> out, int width,
+                                   int height, std::size_t pitch, const ScreenRect& changed) {
+  return scale_part(IndexedSource{frame.data(), lookup.data()}, factors, out, width, height, pitch,
+                    changed);
+}
+
+template <typename Source>
+bool SharpScaler::scale_all(const Source& source, UpscaleFactors factors,
+                            std::span<std::uint32_t> out, int width, int height,
+                            std::size_t pitch) {
+  if (!prepare(factors, out, width, height, pitch)) return false;
   scale_window(source, out, pitch, {0, 0, width, height});
   return true;
 }
 
-ScreenRect SharpScaler::scale_area(std::span<const std::uint32_t> source, UpscaleFactors factors,
+template <typename Source>
+ScreenRect SharpScaler::scale_part(const Source& source, UpscaleFactors factors,
                                    std::span<std::uint32_t> out, int width, int height,
                                    std::size_t pitch, const ScreenRect& changed) {
   // In 64 bits: x + w of any two ints fits.
@@ -239,7 +332,7 @@ ScreenRect SharpScaler::scale_area(std::span<const std::uint32_t> source, Upscal
   const auto [x0, x1] = cut(changed.x, changed.w, pc::screen_width);
   const auto [y0, y1] = cut(changed.y, changed.h, pc::screen_height);
   if (x0 >= x1 || y0 >= y1) return {};
-  if (!prepare(source, factors, out, width, height, pitch)) return {};
+  if (!prepare(factors, out, width, height, pitch)) return {};
   const auto reach = [](const Reach& r, int first, int end) {
     return std::pair{r.begin[static_cast<std::size_t>(first)],
                      r.end[static_cast<std::size_t>(end)]};

@@ -5,14 +5,19 @@
 // pixels are plain copies.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
 
 #include "hosts/shared/letterbox.hpp"
+#include "pc/video.hpp"
 
 namespace hosts {
+
+// 0xAARRGGBB (opaque) for each of the 256 colour registers.
+using ColourLookup = std::array<std::uint32_t, 256>;
 
 // Larger outputs are cut to this many pixels on each axis.
 inline constexpr int max_sharp_scale_size = 16384;
@@ -27,6 +32,10 @@ class SharpScaler {
   // written, or out cannot hold the rows.
   bool scale(std::span<const std::uint32_t> source, UpscaleFactors factors,
              std::span<std::uint32_t> out, int width, int height, std::size_t pitch);
+  // The same from the frame's colour indices through lookup: the pixels are
+  // exactly those of the frame converted first, without the 32-bit copy.
+  bool scale(const pc::FrameBuffer& frame, const ColourLookup& lookup, UpscaleFactors factors,
+             std::span<std::uint32_t> out, int width, int height, std::size_t pitch);
 
   // As scale, but only the output pixels that depend on the source pixels
   // of `changed` (frame coordinates, cut to the frame) are written, with
@@ -35,6 +44,9 @@ class SharpScaler {
   ScreenRect scale_area(std::span<const std::uint32_t> source, UpscaleFactors factors,
                         std::span<std::uint32_t> out, int width, int height, std::size_t pitch,
                         const ScreenRect& changed);
+  ScreenRect scale_area(const pc::FrameBuffer& frame, const ColourLookup& lookup,
+                        UpscaleFactors factors, std::span<std::uint32_t> out, int width, int height,
+                        std::size_t pitch, const ScreenRect& changed);
 
   // Where an output column or row samples the source: pixel first, blended
   // with first + 1 by weight / 256 (weight 0: a plain copy). Where a seam
@@ -59,28 +71,37 @@ class SharpScaler {
   };
 
   // The output sizes and factors scale and scale_area work with, or false.
-  bool prepare(std::span<const std::uint32_t> source, UpscaleFactors& factors,
-               std::span<std::uint32_t> out, int& width, int& height, std::size_t pitch);
+  bool prepare(UpscaleFactors& factors, std::span<std::uint32_t> out, int& width, int& height,
+               std::size_t pitch);
   void build_tables(UpscaleFactors factors, int width, int height);
   std::span<const Seam> seams_in(int first_column, int end_column) const;
-  void scale_window(std::span<const std::uint32_t> source, std::span<std::uint32_t> out,
-                    std::size_t pitch, const ScreenRect& window);
-  const std::uint32_t* scaled_row(std::span<const std::uint32_t> source, int row, int keep,
-                                  int first_column, int end_column);
+  // Source reads pixel i (row * 320 + column) as 0xAARRGGBB.
+  template <typename Source>
+  bool scale_all(const Source& source, UpscaleFactors factors, std::span<std::uint32_t> out,
+                 int width, int height, std::size_t pitch);
+  template <typename Source>
+  ScreenRect scale_part(const Source& source, UpscaleFactors factors, std::span<std::uint32_t> out,
+                        int width, int height, std::size_t pitch, const ScreenRect& changed);
+  template <typename Source>
+  void scale_window(Source source, std::span<std::uint32_t> out, std::size_t pitch,
+                    const ScreenRect& window);
+  template <typename Source>
+  void scale_row(Source source, int row, std::uint32_t* out, int first_column, int end_column,
+                 std::span<const Seam> seams) const;
 
   // The tables below are for this output size and these factors.
   UpscaleFactors factors_{0, 0};
   int width_ = 0;
   int height_ = 0;
   std::vector<std::uint16_t> column_source_;  // per output column, the nearest source column
-  std::vector<Seam> seams_;                   // the output columns that blend two
-  std::vector<Tap> column_taps_;              // per output column
-  std::vector<Tap> row_taps_;                 // per output row
+  std::vector<int> column_run_;   // per source column, the first output column nearest to it
+  std::vector<Seam> seams_;       // the output columns that blend two
+  std::vector<Tap> column_taps_;  // per output column
+  std::vector<Tap> row_taps_;     // per output row
   Reach column_reach_;
   Reach row_reach_;
-  // Two source rows scaled to the output width, and which rows they are.
+  // Two source rows scaled to the output width.
   std::vector<std::uint32_t> scaled_rows_[2];
-  int scaled_row_index_[2] = {-1, -1};
 };
 
 }  // namespace hosts
