@@ -40,6 +40,8 @@ ColourLookup argb_lookup(const pc::DacPalette& dac) {
 namespace {
 
 #if defined(__SSE2__)
+static_assert(std::endian::native == std::endian::little);
+
 // Four pixels from two pairs of indices, the first pixel of a pair in its
 // low byte: the bytes of a pair come out of a register without a shift,
 // and the four go out in one store.
