@@ -1,6 +1,7 @@
 #include "pc/host/machine.hpp"
 
 #include "pc/machine_state.hpp"
+#include "pc/video.hpp"
 
 namespace pc::detail {
 
@@ -13,7 +14,10 @@ Machine& machine() {
 
 namespace pc {
 
-void reset_machine() { detail::machine() = detail::Machine{}; }
+void reset_machine() {
+  detail::machine() = detail::Machine{};
+  video_memory().fill(0);
+}
 
 void use_virtual_retrace(bool on) {
   detail::machine().virtual_retrace = on;

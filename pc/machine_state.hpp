@@ -27,7 +27,6 @@ struct DacPorts {
 };
 
 struct Machine {
-  FrameBuffer video_memory{};
   DacPalette dac{};
   DacPorts dac_ports{};
   std::uint8_t video_mode = mode_text_80x25;

@@ -6,6 +6,9 @@
 #include "pc/machine_state.hpp"
 
 namespace pc {
+
+alignas(32) FrameBuffer detail::segment_a000{};
+
 namespace {
 
 using detail::machine;
@@ -43,8 +46,6 @@ void close_display() {
 
 }  // namespace
 
-FrameBuffer& video_memory() { return machine().video_memory; }
-
 std::uint8_t get_video_mode() { return machine().video_mode; }
 
 int text_rows() { return machine().text_rows; }
@@ -59,7 +60,7 @@ void set_video_mode(std::uint8_t mode) {
   m.dac_ports = {};
   if (number == mode_vga_320x200) {
     m.text_rows = 0;
-    if (!keep_memory) m.video_memory.fill(0);
+    if (!keep_memory) video_memory().fill(0);
     open_display();
   } else {
     m.text_rows = 25;

@@ -34,8 +34,17 @@ inline constexpr std::uint16_t port_dac_data = 0x3C9;
 inline constexpr std::uint16_t port_input_status = 0x3DA;
 inline constexpr std::uint8_t status_vertical_retrace = 0x08;
 
+namespace detail {
+// Video memory itself: a plain global rather than a member of the machine,
+// so that drawing code reaches it with no call and no first-use check.
+// reset_machine clears it with the rest of the machine. Every 320-byte
+// line starts on a 32-byte boundary; no wider, since the address checker
+// leaves globals aligned wider than that unguarded.
+alignas(32) extern FrameBuffer segment_a000;
+}  // namespace detail
+
 // Segment A000h. Writes show at the next present; reads give what is stored.
-FrameBuffer& video_memory();
+inline FrameBuffer& video_memory() { return detail::segment_a000; }
 
 // INT 10h AH=0Fh: the current mode number.
 std::uint8_t get_video_mode();

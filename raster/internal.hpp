@@ -2,9 +2,10 @@
 // Not part of the library's interface for programs.
 #pragma once
 
-#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 #include "pc/video.hpp"
@@ -33,12 +34,30 @@ struct Window {
   bool contains(int x, int y) const { return x >= x_min && x < x_end && y >= y_min && y < y_end; }
 };
 
+// The last window cut, with the clip it was cut from as one 8-byte value.
+// Callers may assign the clip at any time, so each operation compares it
+// with the clip of the moment (one compare instead of four clamps) and cuts
+// again only when they differ.
+struct CutWindow {
+  std::uint64_t clip;
+  Window window;
+};
+extern CutWindow last_cut;
+void cut_window(std::uint64_t clip);  // refresh last_cut for this clip
+
+static_assert(sizeof(ClipWindow) == sizeof(std::uint64_t));
+
+// Whether the clip is still the one last cut, so that last_cut.window is
+// the drawing window: a fast path can test it without making a call.
+inline bool clip_unchanged() {
+  return std::bit_cast<std::uint64_t>(gr_state.clip) == last_cut.clip;
+}
+
 inline Window drawing_window() {
-  const ClipWindow& c = gr_state.clip;
-  return {std::clamp<int>(c.x_min, 0, pc::screen_width),
-          std::clamp<int>(c.x_end, 0, pc::screen_width),
-          std::clamp<int>(c.y_min, 0, pc::screen_height),
-          std::clamp<int>(c.y_end, 0, pc::screen_height)};
+  const auto clip = std::bit_cast<std::uint64_t>(gr_state.clip);
+  if (clip != last_cut.clip) [[unlikely]]
+    cut_window(clip);
+  return last_cut.window;
 }
 
 // --- Pixels --------------------------------------------------------------
@@ -49,12 +68,8 @@ inline std::size_t pixel_offset(int x, int y) {
          static_cast<std::size_t>(x);
 }
 
-// Video memory never moves, so its address is asked for once per process;
-// each operation then reaches it without a call.
-inline std::uint8_t* frame() {
-  static std::uint8_t* const pixels = pc::video_memory().data();
-  return pixels;
-}
+// Video memory is a global that never moves: reaching it costs nothing.
+inline std::uint8_t* frame() { return pc::video_memory().data(); }
 
 // memset kept in another source file: where the compiler can bound the
 // length (a row is at most 320 bytes) it inlines a string instruction that
@@ -80,13 +95,25 @@ inline void combine_pixel(std::uint8_t& pixel) {
 }
 
 // gr_prepare in line, for the library's own operations: the derived
-// fields of gr_state from the ones callers set.
+// fields of gr_state from the ones callers set. The four 16-bit results go
+// out as two 32-bit stores of adjacent pairs, which takes fewer
+// instructions than the compiler's own merging of four stores.
 inline void prepare() {
-  gr_state.inv_mask = static_cast<std::int16_t>(gr_state.color_mask ^ 0x00FF);
-  gr_state.masked_color = static_cast<std::int16_t>(gr_state.color & gr_state.color_mask);
-  gr_state.color_or_inv_mask = static_cast<std::int16_t>(gr_state.color | gr_state.inv_mask);
-  gr_state.slow_path = static_cast<std::int16_t>((gr_state.inv_mask | gr_state.write_mode) & 0xFF);
+  const auto color = static_cast<std::uint16_t>(gr_state.color);
+  const auto mask = static_cast<std::uint16_t>(gr_state.color_mask);
+  const auto mode = static_cast<std::uint16_t>(gr_state.write_mode);
+  const auto inv_mask = static_cast<std::uint16_t>(mask ^ 0x00FF);
+  const auto masked_color = static_cast<std::uint16_t>(color & mask);
+  const auto color_or_inv_mask = static_cast<std::uint16_t>(color | inv_mask);
+  const auto slow_path = static_cast<std::uint16_t>((inv_mask | mode) & 0xFF);
+  const std::uint32_t first_pair = masked_color | std::uint32_t{color_or_inv_mask} << 16;
+  const std::uint32_t second_pair = inv_mask | std::uint32_t{slow_path} << 16;
+  std::memcpy(&gr_state.masked_color, &first_pair, sizeof first_pair);
+  std::memcpy(&gr_state.inv_mask, &second_pair, sizeof second_pair);
 }
+static_assert(std::endian::native == std::endian::little);
+static_assert(offsetof(DrawState, color_or_inv_mask) == offsetof(DrawState, masked_color) + 2);
+static_assert(offsetof(DrawState, slow_path) == offsetof(DrawState, inv_mask) + 2);
 
 // Whether an operation may store the colour byte directly (after gr_prepare).
 inline bool plain_stores() { return (gr_state.slow_path & 0xFF) == 0 && !force_slow_paths; }

@@ -1,5 +1,6 @@
 #include "raster/lines.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "raster/internal.hpp"
@@ -38,15 +39,12 @@ LineSteps line_steps(int x1, int y1, int x2, int y2) {
 }
 
 // Both ends inside the window, solid style, plain stores: walk the frame
-// offset itself, one store per pixel; a horizontal run is one block store.
-void draw_fast(const LineSteps& s) {
+// offset itself, one store per pixel. Out of line, so that line() needs no
+// stack frame.
+[[gnu::noinline]] void draw_fast_steps(const LineSteps s) {
   std::uint8_t* screen = detail::frame();
   const std::uint8_t color = detail::color_byte();
   auto offset = static_cast<std::ptrdiff_t>(detail::pixel_offset(s.x, s.y));
-  if (s.minor == 0 && !s.y_major) {
-    detail::fill_bytes(screen + offset, color, static_cast<std::size_t>(s.major) + 1);
-    return;
-  }
   const std::ptrdiff_t vertical = s.y_step > 0 ? row_up : -row_up;
   const std::ptrdiff_t major_step = s.y_major ? vertical : 1;
   const std::ptrdiff_t minor_step = s.y_major ? 1 : vertical;
@@ -60,6 +58,18 @@ void draw_fast(const LineSteps& s) {
       offset += minor_step;
     }
   }
+}
+
+// The fast path of a line of more than one point; a horizontal run is one
+// block store.
+[[gnu::always_inline]] inline void draw_fast(int x1, int y1, int x2, int y2) {
+  if (y1 == y2) {
+    const auto length = static_cast<std::size_t>(x1 < x2 ? x2 - x1 : x1 - x2) + 1;
+    detail::fill_bytes(detail::frame() + detail::pixel_offset(std::min(x1, x2), y1),
+                       detail::color_byte(), length);
+    return;
+  }
+  draw_fast_steps(line_steps(x1, y1, x2, y2));
 }
 
 // Every visited pixel takes one bit of the style; only pixels inside the
@@ -98,23 +108,40 @@ void plot(int x, int y) {
   detail::combine_pixel(detail::frame()[detail::pixel_offset(x, y)]);
 }
 
-void line(int x1, int y1, int x2, int y2) {
-  detail::prepare();
-  if (x1 == x2 && y1 == y2) {
-    const bool draw = (gr_state.line_style & style_draw_bit) != 0;
-    gr_state.line_style = rotate_left(gr_state.line_style);
-    if (draw) plot(x1, y1);
-    return;
-  }
+// A line whose ends are one point: one visited pixel, plotted if its style
+// bit is set.
+[[gnu::noinline]] void dot(int x, int y) {
+  const bool draw = (gr_state.line_style & style_draw_bit) != 0;
+  gr_state.line_style = rotate_left(gr_state.line_style);
+  if (draw) plot(x, y);
+}
+
+// A line of more than one point, after the preamble, by the full rule: the
+// slow path if a mask or mode is in force, or (marked in slow_path) if the
+// style is not solid or an end lies outside the window.
+[[gnu::noinline]] void line_by_rule(int x1, int y1, int x2, int y2) {
   const detail::Window win = detail::drawing_window();
   const bool slow = (gr_state.slow_path & 0xFF) != 0;
   if (gr_state.line_style != solid_style || !win.contains(x1, y1) || !win.contains(x2, y2)) {
     gr_state.slow_path = 1;
   } else if (!slow && !detail::force_slow_paths) {
-    draw_fast(line_steps(x1, y1, x2, y2));
+    draw_fast(x1, y1, x2, y2);
     return;
   }
   draw_slow(line_steps(x1, y1, x2, y2), win);
+}
+
+// The common line (solid, plain stores, both ends inside the window as last
+// cut) is tested here without a call; every other goes to line_by_rule.
+void line(int x1, int y1, int x2, int y2) {
+  detail::prepare();
+  if (x1 == x2 && y1 == y2) return dot(x1, y1);
+  const detail::Window& win = detail::last_cut.window;
+  if (!detail::clip_unchanged() || gr_state.line_style != solid_style || !win.contains(x1, y1) ||
+      !win.contains(x2, y2) || !detail::plain_stores()) [[unlikely]] {
+    return line_by_rule(x1, y1, x2, y2);
+  }
+  draw_fast(x1, y1, x2, y2);
 }
 
 // Runs are drawn from their left or lower end, where the style starts.

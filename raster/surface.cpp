@@ -1,6 +1,7 @@
 #include "raster/surface.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "pc/video.hpp"
@@ -34,6 +35,21 @@ std::uint16_t gr_saved_mode = 0;
 
 namespace detail {
 bool force_slow_paths = false;
+
+namespace {
+constexpr Window cut_to_screen(ClipWindow c) {
+  return {std::clamp<int>(c.x_min, 0, pc::screen_width),
+          std::clamp<int>(c.x_end, 0, pc::screen_width),
+          std::clamp<int>(c.y_min, 0, pc::screen_height),
+          std::clamp<int>(c.y_end, 0, pc::screen_height)};
+}
+}  // namespace
+
+CutWindow last_cut{std::bit_cast<std::uint64_t>(ClipWindow{}), cut_to_screen(ClipWindow{})};
+
+void cut_window(std::uint64_t clip) {
+  last_cut = {clip, cut_to_screen(std::bit_cast<ClipWindow>(clip))};
+}
 
 void fill_bytes(std::uint8_t* at, std::uint8_t value, std::size_t count) {
   std::memset(at, value, count);

@@ -1,13 +1,11 @@
 // The raster library under arbitrary calls: a sequence of state changes,
 // drawing, image, text, palette and pointer operations read from the input.
 // No operation may touch memory outside its buffers or the frame buffer (the
-// address checker watches, and the colour table behind video memory is
-// fenced off while drawing); a drawing may change only pixels inside the
+// address checker watches; video memory is a global of its own, so a byte
+// just past it is caught too); a drawing may change only pixels inside the
 // clip window; and every drawing, run from the same screen and state with
 // the fast paths allowed and then forbidden, must leave the same screen and
 // line style.
-#include <sanitizer/asan_interface.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -63,26 +61,6 @@ Window window_of(const raster::ClipWindow& c) {
           std::clamp<int>(c.y_min, 0, height), std::clamp<int>(c.y_end, 0, height)};
 }
 
-// The colour table lies right behind video memory in the emulated PC; while
-// a drawing runs, any byte of it touched is a frame-buffer overrun.
-class DacFence {
- public:
-  DacFence() {
-    if (fenced()) ASAN_POISON_MEMORY_REGION(&pc::dac(), sizeof(pc::DacPalette));
-  }
-  ~DacFence() {
-    if (fenced()) ASAN_UNPOISON_MEMORY_REGION(&pc::dac(), sizeof(pc::DacPalette));
-  }
-  DacFence(const DacFence&) = delete;
-  DacFence& operator=(const DacFence&) = delete;
-
- private:
-  static bool fenced() {
-    return reinterpret_cast<const std::uint8_t*>(&pc::dac()) ==
-           pc::video_memory().data() + pc::frame_buffer_size;
-  }
-};
-
 struct Drawing {
   const char* name;
   std::function<void()> draw;
@@ -94,10 +72,7 @@ FrameBuffer start_screen, fast_screen;
 
 void run_path(const Drawing& d, bool slow) {
   raster::detail::force_slow_paths = slow;
-  {
-    DacFence fence;
-    d.draw();
-  }
+  d.draw();
   raster::detail::force_slow_paths = false;
 }
 

@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
+#include <string_view>
 
 #include "pc/host/machine.hpp"
 #include "pc/video.hpp"
+#include "raster/fills.hpp"
+#include "raster/images.hpp"
+#include "raster/lines.hpp"
 #include "raster/palette.hpp"
 #include "raster/random_clock.hpp"
 #include "raster_test_support.hpp"
@@ -13,8 +18,30 @@
 namespace {
 
 using namespace raster;
+using raster_test::changed_points;
 using raster_test::pixel;
 using SurfaceTest = raster_test::RasterTest;
+
+// Every drawing operation once, each over the point (100, 100) and its
+// neighbours, with nonzero pixels and set bits.
+struct Drawing {
+  const char* name;
+  std::function<void()> draw;
+};
+const std::array<std::uint8_t, 9> nine_pixels{1, 2, 3, 4, 5, 6, 7, 8, 9};
+const std::array<std::uint8_t, 3> three_bit_rows{0xE0, 0xE0, 0xE0};
+const Drawing drawings[] = {
+    {"gr_plot", [] { gr_plot(100, 100); }},
+    {"gr_line", [] { gr_line(98, 99, 102, 101); }},
+    {"gr_hline", [] { gr_hline(102, 98, 100); }},
+    {"gr_vline", [] { gr_vline(100, 98, 102); }},
+    {"gr_box", [] { gr_box(100, 100, 103, 103); }},
+    {"gr_fill_rect", [] { gr_fill_rect(99, 99, 102, 102); }},
+    {"gr_pattern_rect", [] { gr_pattern_rect(99, 99, 102, 102); }},
+    {"gr_put_image", [] { gr_put_image(nine_pixels, 99, 99, 3, 3); }},
+    {"gr_put_image_transparent", [] { gr_put_image_transparent(nine_pixels, 99, 99, 3, 3); }},
+    {"gr_put_bits", [] { gr_put_bits(three_bit_rows, 99, 99, 3, 3); }},
+};
 
 TEST_F(SurfaceTest, RowOffsetsCountRowsUpFromTheBottomLine) {
   struct Corner {
@@ -76,6 +103,50 @@ TEST_F(SurfaceTest, PrepareDerivesMasksAndSlowPath) {
     EXPECT_EQ(gr_state.masked_color, 0x1234 & c.mask);
     EXPECT_EQ(gr_state.color_or_inv_mask, 0x1234 | (c.mask ^ 0x00FF));
     EXPECT_EQ(gr_state.slow_path != 0, c.slow) << std::hex << c.mask << " mode " << c.mode;
+  }
+}
+
+// The derived fields hold gr_prepare's values after every operation that
+// runs it, whatever a caller left in them, on the fast and the slow paths.
+TEST_F(SurfaceTest, EveryDrawingOperationLeavesThePreparedValues) {
+  for (const std::int16_t mode : {Replace, Xor}) {
+    for (const Drawing& d : drawings) {
+      gr_state.color = 0x12C3;
+      gr_state.write_mode = mode;
+      gr_prepare();
+      const DrawState prepared = gr_state;
+      gr_state.masked_color = gr_state.color_or_inv_mask = 0x5A5A;
+      gr_state.inv_mask = gr_state.slow_path = 0x5A5A;
+      d.draw();
+      EXPECT_EQ(gr_state.masked_color, prepared.masked_color) << d.name;
+      EXPECT_EQ(gr_state.color_or_inv_mask, prepared.color_or_inv_mask) << d.name;
+      EXPECT_EQ(gr_state.inv_mask, prepared.inv_mask) << d.name;
+      EXPECT_EQ(gr_state.slow_path, prepared.slow_path) << d.name << " mode " << mode;
+    }
+  }
+}
+
+// A window assigned directly between two calls holds for the second: the
+// library keeps the window it last cut to the screen and must notice.
+TEST_F(SurfaceTest, EveryDrawingOperationFollowsAWindowAssignedBetweenCalls) {
+  gr_state.color = 15;
+  for (const Drawing& d : drawings) {
+    const pc::FrameBuffer blank{};
+    pc::video_memory() = blank;
+    d.draw();
+    const bool one_point = d.name == std::string_view("gr_plot");
+    EXPECT_GT(changed_points(blank).size(), one_point ? 0u : 1u) << d.name;
+    for (const ClipWindow w : {ClipWindow{100, 101, 100, 101}, ClipWindow{-9, 101, 100, 900}}) {
+      pc::video_memory() = blank;
+      gr_state.clip = w;
+      d.draw();
+      for (const auto& [x, y] : changed_points(blank)) {
+        EXPECT_TRUE(x >= w.x_min && x < w.x_end && y >= w.y_min && y < w.y_end)
+            << d.name << " drew (" << x << ", " << y << ")";
+      }
+      EXPECT_NE(pixel(100, 100), 0) << d.name;
+    }
+    gr_state.clip = ClipWindow{};
   }
 }
 
