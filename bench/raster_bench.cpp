@@ -83,6 +83,30 @@ void BM_HLine320(benchmark::State& state) {
 }
 BENCHMARK(BM_HLine320)->Name("gr_hline/320");
 
+void BM_Plot(benchmark::State& state) {
+  raster::gr_reset_library();
+  raster::gr_state.color = 15;
+  for (auto _ : state) {
+    raster::gr_plot(150, 60);
+    benchmark::ClobberMemory();
+  }
+  count_pixels(state, 1);
+}
+BENCHMARK(BM_Plot)->Name("gr_plot");
+
+void BM_FillRect(benchmark::State& state) {
+  raster::gr_reset_library();
+  raster::gr_state.color = 7;
+  const auto w = static_cast<std::int16_t>(state.range(0));
+  const auto h = static_cast<std::int16_t>(state.range(1));
+  for (auto _ : state) {
+    raster::gr_fill_rect_rel(100, 80, w, h);
+    benchmark::ClobberMemory();
+  }
+  count_pixels(state, w * h);
+}
+BENCHMARK(BM_FillRect)->Name("gr_fill_rect")->ArgNames({"w", "h"})->Args({8, 8});
+
 void BM_FillScreen(benchmark::State& state) {
   raster::gr_reset_library();
   raster::gr_state.color = 7;
@@ -105,7 +129,7 @@ void BM_Memcpy(benchmark::State& state) {
   }
   count_pixels(state, static_cast<std::int64_t>(n));
 }
-BENCHMARK(BM_Memcpy)->Name("memcpy")->ArgName("bytes")->Arg(9)->Arg(144)->Arg(1350);
+BENCHMARK(BM_Memcpy)->Name("memcpy")->ArgName("bytes")->Arg(1)->Arg(9)->Arg(144)->Arg(1350);
 
 // The rows of a w x h picture copied into the frame buffer one memcpy per
 // row, as a put of the same picture lays them out.
@@ -123,6 +147,19 @@ void BM_MemcpyRows(benchmark::State& state) {
   count_pixels(state, static_cast<std::int64_t>(w * h));
 }
 BENCHMARK(BM_MemcpyRows)->Name("memcpy_rows")->ArgNames({"w", "h"})->Args({16, 9})->Args({50, 27});
+
+// The rows of a w x h rectangle set one memset per row, as a fill lays them out.
+void BM_MemsetRows(benchmark::State& state) {
+  const auto w = static_cast<std::size_t>(state.range(0));
+  const auto h = static_cast<std::size_t>(state.range(1));
+  std::uint8_t* screen = pc::video_memory().data();
+  for (auto _ : state) {
+    for (std::size_t k = 0; k < h; ++k) std::memset(screen + 1000 + k * pc::screen_width, 7, w);
+    benchmark::ClobberMemory();
+  }
+  count_pixels(state, static_cast<std::int64_t>(w * h));
+}
+BENCHMARK(BM_MemsetRows)->Name("memset_rows")->ArgNames({"w", "h"})->Args({8, 8});
 
 void BM_Memset(benchmark::State& state) {
   const auto n = static_cast<std::size_t>(state.range(0));

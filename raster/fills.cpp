@@ -1,6 +1,7 @@
 #include "raster/fills.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "raster/internal.hpp"
@@ -21,8 +22,8 @@ int clamp_into(int v, int lower, int upper) { return std::min(std::max(v, lower)
 
 // Clamping each corner is monotonic, so this is exactly the intersection of
 // the half-open rectangle with the window; false when it is empty.
-bool clip_area(int x1, int y1, int x2, int y2, Area& area) {
-  const detail::Window win = detail::drawing_window();
+[[gnu::always_inline]] inline bool clip_area(const detail::Window& win, int x1, int y1, int x2,
+                                             int y2, Area& area) {
   x1 = clamp_into(x1, win.x_min, win.x_end);
   x2 = clamp_into(x2, win.x_min, win.x_end);
   y1 = clamp_into(y1, win.y_min, win.y_end);
@@ -43,27 +44,82 @@ std::ptrdiff_t offset_of(int x, int y) {
 // One row up is one row earlier in memory.
 constexpr std::ptrdiff_t row_up = -pc::screen_width;
 
-void fill_rect(int x1, int y1, int x2, int y2) {
-  detail::prepare();
-  Area a{};
-  if (!clip_area(x1, y1, x2, y2, a)) return;
+// Rows longer than 16 bytes by the C library. Out of line, as is the slow
+// path, so that small fills need no stack frame.
+[[gnu::noinline]] void fill_long_rows(std::uint8_t* screen, std::ptrdiff_t row, int rows,
+                                      std::size_t n, std::uint8_t color) {
+  for (int k = 0; k < rows; ++k, row += row_up) detail::fill_bytes(screen + row, color, n);
+}
+
+// Rows of up to 16 bytes as two overlapping stores of the colour repeated,
+// which costs less than a call to the C library for each row.
+template <typename Word>
+void fill_two_words(std::uint8_t* screen, std::ptrdiff_t row, int rows, std::size_t n,
+                    std::uint8_t color) {
+  const auto word = static_cast<Word>(0x0101010101010101ull * color);
+  for (int k = 0; k < rows; ++k, row += row_up) {
+    std::memcpy(screen + row, &word, sizeof word);
+    std::memcpy(screen + row + n - sizeof word, &word, sizeof word);
+  }
+}
+
+// The fast path: every row is one block of the colour byte.
+[[gnu::always_inline]] inline void fill_plain(const Area& a) {
+  std::uint8_t* screen = detail::frame();
+  const std::uint8_t color = detail::color_byte();
+  const auto w = static_cast<std::size_t>(a.width());
+  std::ptrdiff_t row = offset_of(a.x1, a.y1);
+  if (w == pc::screen_width) {
+    // Full-width rows lie back to back in memory: one block for them all.
+    detail::fill_bytes(screen + offset_of(0, a.y2 - 1), color, w * a.height());
+  } else if (w > 16) {
+    fill_long_rows(screen, row, a.height(), w, color);
+  } else if (w >= 8) {
+    fill_two_words<std::uint64_t>(screen, row, a.height(), w, color);
+  } else if (w >= 4) {
+    fill_two_words<std::uint32_t>(screen, row, a.height(), w, color);
+  } else {
+    // One to three bytes: the first, middle and last (a loop here would
+    // become a call to the C library).
+    const auto middle = static_cast<std::ptrdiff_t>(w / 2),
+               last = static_cast<std::ptrdiff_t>(w - 1);
+    for (int y = a.y1; y < a.y2; ++y, row += row_up) {
+      screen[row] = color;
+      screen[row + middle] = color;
+      screen[row + last] = color;
+    }
+  }
+}
+
+// The slow path: every pixel through the write rule.
+[[gnu::noinline]] void fill_by_rule(const Area a) {
   std::uint8_t* screen = detail::frame();
   const auto w = static_cast<std::size_t>(a.width());
-  if (detail::plain_stores()) {
-    const std::uint8_t color = detail::color_byte();
-    // Full-width rows lie back to back in memory: one block for them all.
-    if (a.width() == pc::screen_width) {
-      detail::fill_bytes(screen + offset_of(0, a.y2 - 1), color, w * a.height());
-      return;
-    }
-    std::ptrdiff_t row = offset_of(a.x1, a.y1);
-    for (int y = a.y1; y < a.y2; ++y, row += row_up) detail::fill_bytes(screen + row, color, w);
-    return;
-  }
   std::ptrdiff_t row = offset_of(a.x1, a.y1);
   for (int y = a.y1; y < a.y2; ++y, row += row_up) {
     for (std::size_t i = 0; i < w; ++i) detail::combine_pixel(screen[row + i]);
   }
+}
+
+[[gnu::always_inline]] inline void fill_in(const detail::Window& win, int x1, int y1, int x2,
+                                           int y2) {
+  Area a{};
+  if (!clip_area(win, x1, y1, x2, y2, a)) return;
+  if (!detail::plain_stores()) return fill_by_rule(a);
+  fill_plain(a);
+}
+
+[[gnu::noinline]] void fill_after_cut(int x1, int y1, int x2, int y2) {
+  fill_in(detail::drawing_window(), x1, y1, x2, y2);
+}
+
+// The window as last cut needs no call to test; a changed clip is cut
+// first, out of line, so that small fills need no stack frame.
+void fill_rect(int x1, int y1, int x2, int y2) {
+  detail::prepare();
+  if (!detail::clip_unchanged()) [[unlikely]]
+    return fill_after_cut(x1, y1, x2, y2);
+  fill_in(detail::last_cut.window, x1, y1, x2, y2);
 }
 
 std::uint8_t rotate_left8(std::uint8_t byte, int n) {
@@ -76,7 +132,7 @@ std::uint8_t rotate_left8(std::uint8_t byte, int n) {
 void pattern_rect(int x1, int y1, int x2, int y2) {
   detail::prepare();
   Area a{};
-  if (!clip_area(x1, y1, x2, y2, a)) return;
+  if (!clip_area(detail::drawing_window(), x1, y1, x2, y2, a)) return;
   const bool plain = detail::plain_stores();
   const std::uint8_t color = detail::color_byte();
   int index = 7 - (a.y2 & 7);

@@ -217,13 +217,15 @@ w("")
 w("Each operation on as many bytes as the C library call beside it; `bench/raster_bench`.")
 w("Sprites are about one third transparent; x = -w/2 straddles the clip window's edge.")
 w("`memcpy_rows` copies the picture's rows into the frame buffer one memcpy per row, as a")
-w("put lays them out; a one-pixel put is what every call costs before its rows.")
+w("put lays them out (`memset_rows` likewise for a fill); a one-pixel put or plot is what")
+w("every call costs before its rows, beside a call of memcpy for one byte.")
 w("")
 w("| Operation | Bytes | Time | Bytes/s | C library on the same bytes | Bytes/s | Ratio |")
 w("|---|---:|---:|---:|---|---:|---:|")
 pairs = [
-    ("gr_put_image/w:1/h:1/x:100", 1, "memcpy/bytes:9"),
-    ("gr_put_image_transparent/w:1/h:1/x:100", 1, "memcpy/bytes:9"),
+    ("gr_put_image/w:1/h:1/x:100", 1, "memcpy/bytes:1"),
+    ("gr_put_image_transparent/w:1/h:1/x:100", 1, "memcpy/bytes:1"),
+    ("gr_plot", 1, "memcpy/bytes:1"),
     ("gr_put_image/w:16/h:9/x:100", 144, "memcpy_rows/w:16/h:9"),
     ("gr_put_image/w:16/h:9/x:-8", 144, "memcpy_rows/w:16/h:9"),
     ("gr_put_image/w:50/h:27/x:100", 1350, "memcpy_rows/w:50/h:27"),
@@ -234,6 +236,7 @@ pairs = [
     ("gr_put_image_transparent/w:50/h:27/x:-25", 1350, "memcpy_rows/w:50/h:27"),
     ("gr_put_bits/3x3", 9, "memcpy/bytes:9"),
     ("gr_hline/320", 320, "memset/bytes:320"),
+    ("gr_fill_rect/w:8/h:8", 64, "memset_rows/w:8/h:8"),
     ("gr_fill_rect/full_screen", 64000, "memset/bytes:64000"),
 ]
 def rate(nbytes, t):
