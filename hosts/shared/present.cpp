@@ -131,7 +131,7 @@ const std::vector<ScreenRect>& ScaledPicture::update(const pc::FrameBuffer& fram
                                                      UpscaleFactors factors, bool redraw) {
   changed_.clear();
   whole_picture_ = false;
-  if (!have_dac_ || dac != dac_) {
+  if (!have_dac_ || !same_dac(dac, dac_)) {
     dac_ = dac;
     have_dac_ = true;
     lookup_ = argb_lookup(dac);
