@@ -123,11 +123,11 @@ template <typename Word>
 // Colour-0 transparency: where a source byte is 0 the screen byte stays,
 // elsewhere the source byte replaces it. Done on whole chunks as vector
 // operations, since plain byte loops are vectorised into byte shuffles and
-// run-time overlap checks at -O3. Rows shorter than 16 bytes go as two
-// overlapping chunks, both loaded before either is stored, as the opaque
-// rows do; longer rows as 16-byte chunks and a last one that may overlap
-// the one before it, which is harmless because the select gives the same
-// byte when applied twice.
+// run-time overlap checks at -O3. Up to 16 bytes go as two overlapping
+// chunks, both loaded before either is stored, as the opaque rows do;
+// longer rows as 16-byte chunks and then the rest the same way. No chunk
+// reads screen bytes that an earlier chunk of the row has just stored:
+// such a load would wait for the store to finish.
 using Chunk16 = std::uint8_t __attribute__((vector_size(16)));
 using Chunk8 = std::uint8_t __attribute__((vector_size(8)));
 using Chunk4 = std::uint8_t __attribute__((vector_size(4)));
@@ -164,19 +164,6 @@ template <typename Chunk>
   store(screen + tail, tail_bytes);
 }
 
-[[gnu::always_inline]] inline void copy_nonzero_long(std::uint8_t* screen,
-                                                     const std::uint8_t* source, std::size_t n) {
-  std::size_t i = 0;
-  for (; i + 16 <= n; i += 16) {
-    store(screen + i, select_nonzero(load<Chunk16>(source + i), load<Chunk16>(screen + i)));
-  }
-  if (i < n) {
-    const std::size_t last = n - 16;
-    store(screen + last,
-          select_nonzero(load<Chunk16>(source + last), load<Chunk16>(screen + last)));
-  }
-}
-
 // One to three bytes one at a time, without a branch, which on sprite data
 // would mispredict often: the old byte is kept only where s is 0.
 [[gnu::always_inline]] inline void copy_nonzero_bytes(std::uint8_t* screen,
@@ -186,6 +173,27 @@ template <typename Chunk>
     const auto keep = static_cast<std::uint8_t>(-static_cast<int>(s == 0));
     screen[i] = static_cast<std::uint8_t>((screen[i] & keep) | s);
   }
+}
+
+// Up to 15 bytes.
+[[gnu::always_inline]] inline void copy_nonzero_short(std::uint8_t* screen,
+                                                      const std::uint8_t* source, std::size_t n) {
+  if (n >= 8) {
+    copy_nonzero_two_chunks<Chunk8>(screen, source, n);
+  } else if (n >= 4) {
+    copy_nonzero_two_chunks<Chunk4>(screen, source, n);
+  } else {
+    copy_nonzero_bytes(screen, source, n);
+  }
+}
+
+[[gnu::always_inline]] inline void copy_nonzero_long(std::uint8_t* screen,
+                                                     const std::uint8_t* source, std::size_t n) {
+  std::size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    store(screen + i, select_nonzero(load<Chunk16>(source + i), load<Chunk16>(screen + i)));
+  }
+  copy_nonzero_short(screen + i, source + i, n - i);
 }
 
 [[gnu::always_inline]] inline void copy_nonzero_rows(const std::uint8_t* rows, std::size_t stride,
