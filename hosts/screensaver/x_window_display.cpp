@@ -37,10 +37,7 @@ int mask_shift(unsigned long mask) {
 }  // namespace
 
 XWindowDisplay::XWindowDisplay(unsigned long window, bool square_pixels, bool integer_scaling)
-    : window_(window),
-      square_pixels_(square_pixels),
-      integer_scaling_(integer_scaling),
-      pixels_(pc::frame_buffer_size) {}
+    : window_(window), square_pixels_(square_pixels), integer_scaling_(integer_scaling) {}
 
 XWindowDisplay::~XWindowDisplay() {
   close();
@@ -110,6 +107,7 @@ void XWindowDisplay::handle_events() {
         break;
       case Expose:
         bars_wanted_ = true;
+        picture_wanted_ = true;
         break;
       case DestroyNotify:
         if (event.xdestroywindow.window == window_) gone_ = true;
@@ -126,7 +124,9 @@ void XWindowDisplay::resize(int w, int h) {
   height_ = h;
   picture_ = fit_picture(w, h, square_pixels_, integer_scaling_);
   scaled_.assign(static_cast<std::size_t>(picture_.w) * static_cast<std::size_t>(picture_.h), 0);
+  converted_.clear();
   bars_wanted_ = true;
+  picture_wanted_ = true;
 }
 
 void XWindowDisplay::draw_bars() {
@@ -149,38 +149,46 @@ void XWindowDisplay::draw_bars() {
   bars_wanted_ = false;
 }
 
-bool XWindowDisplay::put_picture() {
+// The pixels of part, from scaled_, through the window's masks into image.
+void XWindowDisplay::convert_part(const ScreenRect& part, XImage& image) const {
+  const unsigned long masks[] = {image.red_mask, image.green_mask, image.blue_mask};
+  const int shifts[] = {mask_shift(masks[0]), mask_shift(masks[1]), mask_shift(masks[2])};
+  for (int y = part.y; y < part.y + part.h; ++y) {
+    for (int x = part.x; x < part.x + part.w; ++x) {
+      const std::uint32_t argb = scaled_[static_cast<std::size_t>(y) * picture_.w + x];
+      unsigned long pixel = 0;
+      for (int c = 0; c < 3; ++c) {
+        const unsigned long level = (argb >> (16 - 8 * c)) & 0xFF;
+        const unsigned long top = masks[c] >> shifts[c];
+        pixel |= ((level * top + 127) / 255) << shifts[c];
+      }
+      XPutPixel(&image, x, y, pixel);
+    }
+  }
+}
+
+// The parts of the picture given (picture coordinates) to the window.
+bool XWindowDisplay::put_picture(const std::vector<ScreenRect>& parts) {
   const ScreenRect& p = picture_;
   XImage* image =
       XCreateImage(x_, static_cast<Visual*>(visual_), static_cast<unsigned>(depth_), ZPixmap, 0,
                    nullptr, static_cast<unsigned>(p.w), static_cast<unsigned>(p.h), 32, 0);
   if (image == nullptr) return false;
-  std::vector<char> converted;
-  if (direct_pixels_ && image->bits_per_pixel == 32 &&
-      image->bytes_per_line == p.w * static_cast<int>(sizeof(std::uint32_t))) {
+  const bool direct = direct_pixels_ && image->bits_per_pixel == 32 &&
+                      image->bytes_per_line == p.w * static_cast<int>(sizeof(std::uint32_t));
+  if (direct) {
     image->data = reinterpret_cast<char*>(scaled_.data());
   } else {
-    // Any other visual: each pixel through its masks.
-    converted.resize(static_cast<std::size_t>(image->bytes_per_line) * p.h);
-    image->data = converted.data();
-    const int shifts[] = {mask_shift(image->red_mask), mask_shift(image->green_mask),
-                          mask_shift(image->blue_mask)};
-    const unsigned long masks[] = {image->red_mask, image->green_mask, image->blue_mask};
-    for (int y = 0; y < p.h; ++y) {
-      for (int x = 0; x < p.w; ++x) {
-        const std::uint32_t argb = scaled_[static_cast<std::size_t>(y) * p.w + x];
-        unsigned long pixel = 0;
-        for (int c = 0; c < 3; ++c) {
-          const unsigned long level = (argb >> (16 - 8 * c)) & 0xFF;
-          const unsigned long top = masks[c] >> shifts[c];
-          pixel |= ((level * top + 127) / 255) << shifts[c];
-        }
-        XPutPixel(image, x, y, pixel);
-      }
-    }
+    // Any other visual: each pixel through its masks, kept for the parts
+    // that do not change.
+    converted_.resize(static_cast<std::size_t>(image->bytes_per_line) * p.h);
+    image->data = converted_.data();
+    for (const ScreenRect& part : parts) convert_part(part, *image);
   }
-  XPutImage(x_, window_, gc_, image, 0, 0, p.x, p.y, static_cast<unsigned>(p.w),
-            static_cast<unsigned>(p.h));
+  for (const ScreenRect& part : parts) {
+    XPutImage(x_, window_, gc_, image, part.x, part.y, p.x + part.x, p.y + part.y,
+              static_cast<unsigned>(part.w), static_cast<unsigned>(part.h));
+  }
   image->data = nullptr;  // ours, not Xlib's to free
   XDestroyImage(image);
   return true;
@@ -190,14 +198,18 @@ void XWindowDisplay::present(const pc::FrameBuffer& frame, const pc::DacPalette&
   if (x_ == nullptr || !listening_ || gone_) return;
   handle_events();
   if (gone_ || picture_.w <= 0 || picture_.h <= 0) return;
-  frame_to_argb(frame, dac, pixels_);
-  if (!scaler_.scale(pixels_, upscale_factors(picture_, 0), scaled_, picture_.w, picture_.h,
-                     static_cast<std::size_t>(picture_.w))) {
-    return;
-  }
+  // A window that lost its picture gets all of it again, from what is
+  // kept; otherwise only the parts that changed go, and none when nothing did.
+  const std::vector<ScreenRect>& changed = scaled_picture_.update(
+      frame, dac, scaled_, picture_.w, picture_.h, static_cast<std::size_t>(picture_.w),
+      upscale_factors(picture_, 0), false);
+  const std::vector<ScreenRect> whole{{0, 0, picture_.w, picture_.h}};
+  const std::vector<ScreenRect>& parts =
+      picture_wanted_ || scaled_picture_.whole_picture() ? whole : changed;
+  if (parts.empty() && !bars_wanted_) return;
   if (bars_wanted_) draw_bars();
   failed_request = 0;
-  put_picture();
+  if (!parts.empty() && put_picture(parts)) picture_wanted_ = false;
   // Waiting for the server keeps frames from piling up in its queue, and
   // says whether the window went away.
   XSync(x_, False);

@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "hosts/shared/letterbox.hpp"
-#include "hosts/shared/sharp_scale.hpp"
+#include "hosts/shared/present.hpp"
 #include "pc/host/display.hpp"
 
 struct _XDisplay;
 struct _XGC;
+struct _XImage;
 
 namespace hosts {
 
@@ -41,7 +42,8 @@ class XWindowDisplay final : public pc::Display {
  private:
   void resize(int w, int h);
   void draw_bars();
-  bool put_picture();
+  bool put_picture(const std::vector<ScreenRect>& parts);
+  void convert_part(const ScreenRect& part, _XImage& image) const;
 
   unsigned long window_;
   bool square_pixels_;
@@ -55,12 +57,15 @@ class XWindowDisplay final : public pc::Display {
   bool listening_ = false;
   bool gone_ = false;
   bool bars_wanted_ = true;
+  bool picture_wanted_ = true;  // the window lost its picture and needs it whole
   int width_ = 0;
   int height_ = 0;
   ScreenRect picture_{};
-  SharpScaler scaler_;
-  std::vector<std::uint32_t> pixels_;  // the frame through the colour table
-  std::vector<std::uint32_t> scaled_;  // the picture at its size in the window
+  // The picture at its size in the window, kept up to date with only what
+  // changed, which is all that goes to the window.
+  ScaledPicture scaled_picture_;
+  std::vector<std::uint32_t> scaled_;
+  std::vector<char> converted_;  // scaled_ in the window's own pixel layout
 };
 
 }  // namespace hosts

@@ -113,6 +113,17 @@ wait "$hack" || fail "ringdemo exited with $? after its window went away"
 start_hack "$seascape" -root
 xwd -silent -root >"$work/root.xwd" || fail "xwd could not read the root window"
 expect_box "$work/root.xwd" "0 32 1280 992" "in the root window"
+# A window over the picture and gone again: the part it uncovers is drawn
+# again, though otherwise only what changed in the frame goes to the window.
+make_window 800 600
+sleep 1
+kill "$client_pid"
+sleep 1
+xwd -silent -root >"$work/uncovered.xwd" || fail "xwd could not read the root window"
+dark="$(python3 "$picture" dark "$work/uncovered.xwd" 0 32 1280 992)"
+before="$(python3 "$picture" dark "$work/root.xwd" 0 32 1280 992)"
+python3 -c "import sys; sys.exit(float('$dark') > float('$before') + 0.02)" ||
+  fail "after a window over it went away, $dark of the picture is dark ($before before)"
 end_hack "$work/nothing" seascape
 start_hack "$build/tools/mode13" run ringdemo --root
 end_hack "$work/credit" "mode13 run ringdemo --root"

@@ -5,6 +5,9 @@ tool's indexed PNGs, as rows of (r, g, b).
   picture.py colours FILE ...      the commonest colour of the whole picture
                                    and of its top tenth (r,g,b r,g,b), of an
                                    xwd's lit part or of a PNG
+  picture.py dark FILE.xwd LEFT TOP RIGHT BOTTOM
+                                   the share of the box's pixels that are dark
+                                   (as the bars are, or a window's empty part)
   picture.py compare FILE.xwd FILE.png
                                    the share of the 320 x 200 screen pixels
                                    whose colours differ at their centres
@@ -98,6 +101,10 @@ def main():
             left, top, right, bottom = box(rows)
             rows = [row[left:right] for row in rows[top:bottom]]
         print(commonest(rows), commonest(rows[:max(1, len(rows) // 10)]))
+    elif command == "dark":
+        left, top, right, bottom = map(int, sys.argv[3:7])
+        inside = [c for row in rows[top:bottom] for c in row[left:right]]
+        print(f"{sum(1 for c in inside if sum(c) <= 24) / len(inside):.3f}")
     elif command == "compare":  # FILE.xwd FILE.png, at the centre of each screen pixel
         left, top, right, bottom = box(rows)
         image = load(sys.argv[3])
