@@ -1,7 +1,9 @@
 // A yardstick for the window's CPU: an SDL program that does nothing but
 // present its whole window surface at 70 frames/s, as any program showing
-// a picture must at the least. Runs until closed or signalled.
-// Usage: bare_present [WIDTH HEIGHT]
+// a picture must at the least. Runs until closed or signalled. With "parts",
+// it hands over 39 small rectangles a frame instead, about what ringdemo's
+// changes come to in a 1280 x 960 window.
+// Usage: bare_present [WIDTH HEIGHT [parts]]
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
@@ -9,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <thread>
 
 namespace {
@@ -21,6 +24,7 @@ extern "C" void on_signal(int) { stop = 1; }
 int main(int argc, char** argv) {
   const int w = argc > 2 ? std::atoi(argv[1]) : 1280;
   const int h = argc > 2 ? std::atoi(argv[2]) : 960;
+  const bool parts = argc > 3 && std::string_view(argv[3]) == "parts";
   std::signal(SIGTERM, on_signal);
   std::signal(SIGINT, on_signal);
   SDL_SetMainReady();
@@ -39,6 +43,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 96));
+  SDL_Rect rects[39];
+  for (int i = 0; i < 39; ++i) rects[i] = {(i % 13) * w / 13, (i / 13) * h / 3, 30, 38};
   using Clock = std::chrono::steady_clock;
   const auto period = std::chrono::nanoseconds(1'000'000'000 / 70);
   auto next = Clock::now();
@@ -47,7 +53,11 @@ int main(int argc, char** argv) {
     while (SDL_PollEvent(&event)) {
       if (event.type == SDL_QUIT) stop = 1;
     }
-    SDL_UpdateWindowSurface(window);
+    if (parts) {
+      SDL_UpdateWindowSurfaceRects(window, rects, 39);
+    } else {
+      SDL_UpdateWindowSurface(window);
+    }
     next += period;
     std::this_thread::sleep_until(next);
   }

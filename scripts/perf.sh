@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 
 build="${PERF_BUILD_DIR:-build-perf}"
 out="${PERF_OUT:-docs/performance.md}"
-cpu_seconds="${PERF_CPU_SECONDS:-6}"
+cpu_seconds="${PERF_CPU_SECONDS:-10}"
 cpu_repeats="${PERF_CPU_REPEATS:-3}"
 startup_runs="${PERF_STARTUP_RUNS:-7}"
 for tool in Xvfb xdotool python3; do
@@ -65,9 +65,10 @@ measure_window() {
   local program="$1" size="$2" way="$3" renderer="" name command
   [[ "$way" != */* ]] || renderer="${way#*/}"
   local w="${size%x*}" h="${size#*x}"
-  if [ "$program" = bare ]; then
+  if [ "$program" = bare ] || [ "$program" = bare-parts ]; then
     name=bare_present
     command=("$build/bench/bare_present" "$w" "$h")
+    [ "$program" = bare ] || command+=(parts)
   else
     name="$program"
     command=("$build/$program/$program")
@@ -81,7 +82,7 @@ measure_window() {
     pids+=("$pid")
     local window
     window="$(timeout 10 xdotool search --sync --name "^$name\$" | head -n1)"
-    [ "$program" = bare ] || xdotool windowsize "$window" "$w" "$h"
+    [ "$name" = bare_present ] || xdotool windowsize "$window" "$w" "$h"
     sleep 2
     local p0 x0 t0 p1 x1 t1
     p0="$(cpu_ticks "$pid")"
@@ -99,7 +100,25 @@ measure_window() {
 }
 
 for size in 1280x960 1920x1080; do
-  for program in bare ringdemo seascape; do measure_window "$program" "$size" cpu; done
+  for program in bare bare-parts ringdemo seascape; do measure_window "$program" "$size" cpu; done
+done
+# The screensaver host on the whole root window (2560 x 1600).
+for _ in $(seq "$cpu_repeats"); do
+  echo "perf: seascape on the root window for ${cpu_seconds}s" >&2
+  "$build/seascape/seascape" --root 2>/dev/null &
+  pid=$!
+  pids+=("$pid")
+  sleep 2
+  p0="$(cpu_ticks "$pid")"
+  x0="$(cpu_ticks "$xvfb")"
+  t0="$(date +%s.%N)"
+  sleep "$cpu_seconds"
+  p1="$(cpu_ticks "$pid")"
+  x1="$(cpu_ticks "$xvfb")"
+  t1="$(date +%s.%N)"
+  kill -TERM "$pid"
+  wait "$pid" || true
+  echo "seascape 2560x1600 root $((p1 - p0)) $((x1 - x0)) $t0 $t1 $(getconf CLK_TCK)" >>"$work/cpu.txt"
 done
 for way in gpu gpu/software; do
   for program in ringdemo seascape; do cpu_repeats=1 measure_window "$program" 1280x960 "$way"; done
@@ -180,24 +199,29 @@ w("")
 w("The 64,000-byte frame buffer through the colour table to 32-bit pixels, beside a")
 w("memcpy of the 256,000 bytes it writes and SDL's own conversion of an 8-bit paletted")
 w("surface (palette set from the DAC, then `SDL_BlitSurface` to ARGB8888), in the same")
-w("run; `bench/hosts_bench`. The hosts keep the converted frame (`ArgbFrame`): while the")
-w("colour table stands, only what changed is compared and converted; measured over")
-w("ringdemo's frames in order, as a window shows them.")
+w("run; `bench/hosts_bench`. A host that keeps the converted frame (`ArgbFrame`, for a")
+w("window drawn by SDL's renderer) compares the frame with the last one and, while the")
+w("colour table stands, converts only what changed: measured over ringdemo's frames in")
+w("order, as a window shows them, and the comparison (`FrameDamage`) alone.")
 w("")
 w("| Conversion | Time per frame | Relative to memcpy |")
 w("|---|---:|---:|")
 copy = ns(plat["BM_MemcpyArgbFrame"])
 for label, key in (("`ArgbFrame::update`, ringdemo's frames (what the hosts do)", "BM_ArgbFrameRingdemo"),
+                   ("`FrameDamage::update`, ringdemo's frames (finding what changed)", "BM_FrameDamageRingdemo"),
                    ("`frame_to_argb`, the whole frame", "BM_FrameToArgb"),
                    ("SDL paletted blit, the whole frame", "BM_SdlBlitIndex8ToArgb"),
                    ("memcpy of 256,000 bytes", "BM_MemcpyArgbFrame")):
+    if key not in plat:
+        continue
     t = ns(plat[key])
     w(f"| {label} | {t/1000:.1f} µs | {t/copy:.2f}× |")
 w("")
-w("Those pixels scaled to a window without a GPU (`SharpScaler`: the integer nearest-neighbour")
-w("upscale and the linear fit in one pass, blending only at the seams): the whole picture,")
-w("and kept up to date over ringdemo's frames (`ScaledPicture`: the changed parts found,")
-w("converted and scaled again, exactly as the whole).")
+w("Scaled to a window without a GPU (`SharpScaler`: the integer nearest-neighbour upscale")
+w("and the linear fit in one pass, blending only at the seams): the whole picture from the")
+w("32-bit pixels, and kept up to date over ringdemo's frames as the window surface and the")
+w("screensaver keep it (`ScaledPicture`: the changed parts found and scaled again straight")
+w("from the colour indices, so no 32-bit copy of the frame is made; exactly as the whole).")
 w("")
 w("| Window picture | Whole picture | Real time at 70 frames/s | Changed parts only | Share of the picture redone | Real time at 70 frames/s |")
 w("|---|---:|---:|---:|---:|---:|")
@@ -248,6 +272,12 @@ for op, nbytes, ref in pairs:
     t, r = ns(rast[op]), ns(rast[ref])
     w(f"| `{op}` | {nbytes:,} | {t:.1f} ns | {rate(nbytes, t)} | `{ref.split('/')[0]}` {r:.1f} ns | {rate(nbytes, r)} | {t/r:.1f}× |")
 w("")
+one = "gr_put_image/w:1/h:1/x:100"
+if one in rast and "memcpy/bytes:1" in rast:
+    t, r = ns(rast[one]), ns(rast["memcpy/bytes:1"])
+    w(f"A call's fixed cost: the one-pixel put takes {t:.1f} ns, {t - r:.1f} ns more than a call of")
+    w(f"memcpy for one byte ({r:.1f} ns) in the same loop.")
+    w("")
 w("## In a window at 70 frames/s (Xvfb)")
 w("")
 w("Each program's own binary in a window of the size shown on Xvfb 2560 × 1600 × 24, beside")
@@ -264,7 +294,9 @@ ways = {
     "cpu": "CPU scaling, changed parts to the window surface (the host's choice here)",
     "gpu": "SDL's renderer: OpenGL (Mesa, software)",
     "gpu/software": "SDL's renderer: software",
+    "root": "as a screensaver on the root window: changed parts put with XPutImage",
 }
+bare = {"bare": "bare SDL program, whole surface", "bare-parts": "bare SDL program, 39 small rectangles"}
 runs = {}
 order = []
 for line in open(f"{work}/cpu.txt"):
@@ -277,15 +309,19 @@ for line in open(f"{work}/cpu.txt"):
     runs[key].append((int(p) / int(hz) / secs, int(x) / int(hz) / secs))
 for key in order:
     name, size, way = key
-    shown = "bare SDL program, whole surface" if name == "bare" else name
+    shown = bare.get(name, name)
     program = statistics.median(r[0] for r in runs[key])
     server = statistics.median(r[1] for r in runs[key])
-    w(f"| {shown} | {size.replace('x', ' × ')} | {'—' if name == 'bare' else ways.get(way, way)} | {program*100:.1f} % of a core | {server*100:.1f} % of a core | {len(runs[key])} |")
+    w(f"| {shown} | {size.replace('x', ' × ')} | {'—' if name in bare else ways.get(way, way)} | {program*100:.1f} % of a core | {server*100:.1f} % of a core | {len(runs[key])} |")
 w("")
 w("The programs' own frames cost under 0.1 % of a core at 70 frames/s (above). On the")
-w("CPU path the rest is finding what changed, converting and scaling it (the tables above),")
-w("handing those rectangles to the X server (shared memory) and the server's copy of them,")
-w("and the frame loop's own waking, events and round trip to the server. Through SDL's")
+w("CPU path the rest is finding what changed and scaling it (the tables above), handing")
+w("those rectangles to the X server (shared memory) and the server's copy of them, and the")
+w("frame loop's own waking, events and round trip to the server: the bare program with 39")
+w("small rectangles shows what the loop and the hand-over alone cost. Between two frames the")
+w("process sleeps for 14 ms, after which its caches and page tables are cold: the changed")
+w("parts then cost it several times what the benchmarks above, run back to back, show.")
+w("Through SDL's")
 w("renderer without a GPU, Mesa's rasteriser redraws the whole window on many threads at")
 w("many times the cost. A real GPU takes the scaling off the CPU; that is not measured here.")
 w("")
