@@ -210,11 +210,18 @@ template <typename Source>
 void SharpScaler::scale_row(Source source, int row, std::uint32_t* out, int first_column,
                             int end_column, std::span<const Seam> seams) const {
   const std::size_t in = static_cast<std::size_t>(row) * pc::screen_width;
-  const int last_source = column_source_[static_cast<std::size_t>(end_column - 1)];
-  for (int s = column_source_[static_cast<std::size_t>(first_column)]; s <= last_source; ++s) {
-    const int begin = std::max(column_run_[static_cast<std::size_t>(s)], first_column);
-    const int end = std::min(column_run_[static_cast<std::size_t>(s) + 1], end_column);
-    fill_pixels(out + begin, end - begin, source[in + static_cast<std::size_t>(s)]);
+  if (factors_.x < 4) {
+    // Runs this short cost more to walk than reading each column's pixel.
+    for (int x = first_column; x < end_column; ++x) {
+      out[x] = source[in + column_source_[static_cast<std::size_t>(x)]];
+    }
+  } else {
+    const int last_source = column_source_[static_cast<std::size_t>(end_column - 1)];
+    for (int s = column_source_[static_cast<std::size_t>(first_column)]; s <= last_source; ++s) {
+      const int begin = std::max(column_run_[static_cast<std::size_t>(s)], first_column);
+      const int end = std::min(column_run_[static_cast<std::size_t>(s) + 1], end_column);
+      fill_pixels(out + begin, end - begin, source[in + static_cast<std::size_t>(s)]);
+    }
   }
   for (const Seam& seam : seams) {
     const auto first = in + static_cast<std::size_t>(seam.tap.first);
