@@ -19,9 +19,9 @@
 #include <system_error>
 #include <vector>
 
+#include "images/video_writer.hpp"
 #include "tools/arguments.hpp"
 #include "tools/cli.hpp"
-#include "images/video_writer.hpp"
 
 namespace {
 
@@ -60,11 +60,15 @@ std::vector<std::string> split_arguments(const std::uint8_t* data, std::size_t s
   return args;
 }
 
-// The argument, and what follows its first '=' (--out=FILE).
+// The argument, what follows its first '=' (--out=FILE), and what follows
+// a short option's letter (-oFILE).
 std::vector<std::string_view> values_in(const std::string& arg) {
   std::vector<std::string_view> values{arg};
   if (const auto eq = arg.find('='); eq != std::string::npos) {
     values.push_back(std::string_view(arg).substr(eq + 1));
+  }
+  if (arg.size() > 2 && arg[0] == '-' && arg[1] != '-') {
+    values.push_back(std::string_view(arg).substr(2));
   }
   return values;
 }
