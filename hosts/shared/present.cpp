@@ -104,19 +104,23 @@ void frame_to_argb(const pc::FrameBuffer& frame, const pc::DacPalette& dac,
   convert(frame.data(), out.data(), std::min(out.size(), frame.size()), argb_lookup(dac));
 }
 
+bool KeptLookup::update(const pc::DacPalette& dac) {
+  if (have_dac_ && same_dac(dac, dac_)) return false;
+  dac_ = dac;
+  have_dac_ = true;
+  lookup_ = argb_lookup(dac);
+  return true;
+}
+
 const std::vector<ScreenRect>& ArgbFrame::update(const pc::FrameBuffer& frame,
                                                  const pc::DacPalette& dac) {
-  if (!have_dac_ || !same_dac(dac, dac_)) {
-    dac_ = dac;
-    have_dac_ = true;
-    lookup_ = argb_lookup(dac);
-    damage_.reset();
-  }
+  if (lookup_.update(dac)) damage_.reset();
   const std::vector<ScreenRect>& changed = damage_.update(frame);
   for (const ScreenRect& r : changed) {
     for (int y = r.y; y < r.y + r.h; ++y) {
       const std::size_t at = static_cast<std::size_t>(y) * pc::screen_width + r.x;
-      convert(frame.data() + at, pixels_.data() + at, static_cast<std::size_t>(r.w), lookup_);
+      convert(frame.data() + at, pixels_.data() + at, static_cast<std::size_t>(r.w),
+              lookup_.lookup());
     }
   }
   whole_frame_ =
@@ -131,12 +135,7 @@ const std::vector<ScreenRect>& ScaledPicture::update(const pc::FrameBuffer& fram
                                                      UpscaleFactors factors, bool redraw) {
   changed_.clear();
   whole_picture_ = false;
-  if (!have_dac_ || !same_dac(dac, dac_)) {
-    dac_ = dac;
-    have_dac_ = true;
-    lookup_ = argb_lookup(dac);
-    damage_.reset();
-  }
+  if (lookup_.update(dac)) damage_.reset();
   const std::vector<ScreenRect>& frame_changed = damage_.update(frame);
   const bool whole_frame =
       frame_changed.size() == 1 &&
@@ -144,7 +143,7 @@ const std::vector<ScreenRect>& ScaledPicture::update(const pc::FrameBuffer& fram
   redraw = redraw || out.data() != out_ || out.size() != out_size_ || width != width_ ||
            height != height_ || pitch != pitch_ || !(factors == factors_);
   if (redraw || whole_frame) {
-    if (!scaler_.scale(frame, lookup_, factors, out, width, height, pitch)) {
+    if (!scaler_.scale(frame, lookup_.lookup(), factors, out, width, height, pitch)) {
       out_ = nullptr;  // nothing there to build on
       return changed_;
     }
@@ -161,7 +160,7 @@ const std::vector<ScreenRect>& ScaledPicture::update(const pc::FrameBuffer& fram
   }
   for (const ScreenRect& r : frame_changed) {
     const ScreenRect area =
-        scaler_.scale_area(frame, lookup_, factors, out, width, height, pitch, r);
+        scaler_.scale_area(frame, lookup_.lookup(), factors, out, width, height, pitch, r);
     if (area.w > 0 && area.h > 0) changed_.push_back(area);
   }
   return changed_;

@@ -21,6 +21,20 @@ ColourLookup argb_lookup(const pc::DacPalette& dac);
 void frame_to_argb(const pc::FrameBuffer& frame, const pc::DacPalette& dac,
                    std::span<std::uint32_t> out);
 
+// The lookup of the colour table last given, made again only when the
+// table changed.
+class KeptLookup {
+ public:
+  // True when dac differs from the table given last (or is the first).
+  bool update(const pc::DacPalette& dac);
+  const ColourLookup& lookup() const { return lookup_; }
+
+ private:
+  pc::DacPalette dac_{};
+  bool have_dac_ = false;
+  ColourLookup lookup_{};
+};
+
 // The frame through the colour table, kept from one frame to the next:
 // while the colour table stands, only the tiles that changed are converted.
 class ArgbFrame {
@@ -42,9 +56,7 @@ class ArgbFrame {
  private:
   std::vector<std::uint32_t> pixels_;
   FrameDamage damage_;
-  pc::DacPalette dac_{};
-  bool have_dac_ = false;
-  ColourLookup lookup_{};
+  KeptLookup lookup_;
   bool whole_frame_ = false;
 };
 
@@ -68,9 +80,7 @@ class ScaledPicture {
 
  private:
   FrameDamage damage_;
-  pc::DacPalette dac_{};
-  bool have_dac_ = false;
-  ColourLookup lookup_{};
+  KeptLookup lookup_;
   SharpScaler scaler_;
   std::vector<ScreenRect> changed_;
   bool whole_picture_ = false;
