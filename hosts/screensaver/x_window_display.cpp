@@ -168,7 +168,7 @@ void XWindowDisplay::convert_part(const ScreenRect& part, XImage& image) const {
 }
 
 // The parts of the picture given (picture coordinates) to the window.
-bool XWindowDisplay::put_picture(const std::vector<ScreenRect>& parts) {
+bool XWindowDisplay::put_picture(std::span<const ScreenRect> parts) {
   const ScreenRect& p = picture_;
   XImage* image =
       XCreateImage(x_, static_cast<Visual*>(visual_), static_cast<unsigned>(depth_), ZPixmap, 0,
@@ -203,9 +203,9 @@ void XWindowDisplay::present(const pc::FrameBuffer& frame, const pc::DacPalette&
   const std::vector<ScreenRect>& changed = scaled_picture_.update(
       frame, dac, scaled_, picture_.w, picture_.h, static_cast<std::size_t>(picture_.w),
       upscale_factors(picture_, 0), false);
-  const std::vector<ScreenRect> whole{{0, 0, picture_.w, picture_.h}};
-  const std::vector<ScreenRect>& parts =
-      picture_wanted_ || scaled_picture_.whole_picture() ? whole : changed;
+  const ScreenRect whole[] = {{0, 0, picture_.w, picture_.h}};
+  const std::span<const ScreenRect> parts =
+      picture_wanted_ || scaled_picture_.whole_picture() ? std::span(whole) : std::span(changed);
   if (parts.empty() && !bars_wanted_) return;
   if (bars_wanted_) draw_bars();
   failed_request = 0;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,7 @@ class XWindowDisplay final : public pc::Display {
  private:
   void resize(int w, int h);
   void draw_bars();
-  bool put_picture(const std::vector<ScreenRect>& parts);
+  bool put_picture(std::span<const ScreenRect> parts);
   void convert_part(const ScreenRect& part, _XImage& image) const;
 
   unsigned long window_;
