@@ -56,6 +56,22 @@ export DISPLAY=":$(head -n1 "$work/display")"
 # utime + stime of a process, in clock ticks (threads included).
 cpu_ticks() { sed 's/^.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'; }
 
+# The CPU use of the running process $1 and of the X server over
+# cpu_seconds; then ends the process and notes the figures as $2 in cpu.txt.
+measure_cpu() {
+  local pid="$1" p0 x0 t0 p1 x1 t1
+  p0="$(cpu_ticks "$pid")"
+  x0="$(cpu_ticks "$xvfb")"
+  t0="$(date +%s.%N)"
+  sleep "$cpu_seconds"
+  p1="$(cpu_ticks "$pid")"
+  x1="$(cpu_ticks "$xvfb")"
+  t1="$(date +%s.%N)"
+  kill -TERM "$pid"
+  wait "$pid" || true
+  echo "$2 $((p1 - p0)) $((x1 - x0)) $t0 $t1 $(getconf CLK_TCK)" >>"$work/cpu.txt"
+}
+
 # One program in a window of the given size at 70 frames/s: its CPU use and
 # the X server's over cpu_seconds, from two seconds after the window appears
 # (and took its size), cpu_repeats times. "bare" is bench/bare_present.
@@ -84,17 +100,7 @@ measure_window() {
     window="$(timeout 10 xdotool search --sync --name "^$name\$" | head -n1)"
     [ "$name" = bare_present ] || xdotool windowsize "$window" "$w" "$h"
     sleep 2
-    local p0 x0 t0 p1 x1 t1
-    p0="$(cpu_ticks "$pid")"
-    x0="$(cpu_ticks "$xvfb")"
-    t0="$(date +%s.%N)"
-    sleep "$cpu_seconds"
-    p1="$(cpu_ticks "$pid")"
-    x1="$(cpu_ticks "$xvfb")"
-    t1="$(date +%s.%N)"
-    kill -TERM "$pid"
-    wait "$pid" || true
-    echo "$program $size $way $((p1 - p0)) $((x1 - x0)) $t0 $t1 $(getconf CLK_TCK)" >>"$work/cpu.txt"
+    measure_cpu "$pid" "$program $size $way"
   done
   unset SDL_RENDER_DRIVER MODE13_PRESENT
 }
@@ -109,16 +115,7 @@ for _ in $(seq "$cpu_repeats"); do
   pid=$!
   pids+=("$pid")
   sleep 2
-  p0="$(cpu_ticks "$pid")"
-  x0="$(cpu_ticks "$xvfb")"
-  t0="$(date +%s.%N)"
-  sleep "$cpu_seconds"
-  p1="$(cpu_ticks "$pid")"
-  x1="$(cpu_ticks "$xvfb")"
-  t1="$(date +%s.%N)"
-  kill -TERM "$pid"
-  wait "$pid" || true
-  echo "seascape 2560x1600 root $((p1 - p0)) $((x1 - x0)) $t0 $t1 $(getconf CLK_TCK)" >>"$work/cpu.txt"
+  measure_cpu "$pid" "seascape 2560x1600 root"
 done
 for way in gpu gpu/software; do
   for program in ringdemo seascape; do cpu_repeats=1 measure_window "$program" 1280x960 "$way"; done
