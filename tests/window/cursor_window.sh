@@ -47,6 +47,12 @@ sleep 0.5
 expect_cursor shown "seascape, just after the mouse moved"
 sleep 2.5
 expect_cursor hidden "seascape, the mouse still for 3 s"
+# The icon comes at the program's 70th frame, which a loaded machine can
+# reach late: asked for again for a few seconds.
+for _ in $(seq 50); do
+  xprop -id "$window" _NET_WM_ICON | grep -q "Icon (64 x 64)" && break
+  sleep 0.1
+done
 xprop -id "$window" _NET_WM_ICON | grep -q "Icon (64 x 64)" ||
   fail "seascape's window has no 64 x 64 icon: $(xprop -id "$window" _NET_WM_ICON | head -n1)"
 xdotool mousemove_relative 20 20
