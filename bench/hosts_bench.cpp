@@ -4,8 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -181,6 +183,44 @@ void BM_ScaledPictureRingdemo(benchmark::State& state) {
       static_cast<double>(changed) / static_cast<double>(state.iterations()) / (w * h) * 100);
 }
 BENCHMARK(BM_ScaledPictureRingdemo)->Apply(window_sizes);
+
+// The same in a 1280 x 960 window as the window host runs it: asleep for the
+// 14 ms between two frames at 70 frames/s before each update (not timed).
+// With "spin", the process then keeps the processor busy for 2 ms before
+// the update, so a clock slowed down while idle is up to speed again; what
+// stays slower is what the caches lost while the process slept.
+void BM_ScaledPictureRingdemoAfterSleep(benchmark::State& state) {
+  const bool spin = state.range(0) != 0;
+  constexpr int w = 1280, h = 960;
+  const auto& frames = ringdemo_frames();
+  if (frames.empty()) {
+    state.SkipWithError("ringdemo did not start");
+    return;
+  }
+  const pc::DacPalette dac = ramp_palette();
+  std::vector<std::uint32_t> out(static_cast<std::size_t>(w) * h);
+  const hosts::UpscaleFactors factors = hosts::upscale_factors({0, 0, w, h}, 0);
+  hosts::ScaledPicture picture;
+  picture.update(frames[0], dac, out, w, h, w, factors, false);
+  std::size_t next = 1;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (next == frames.size()) {
+      picture.update(frames[0], dac, out, w, h, w, factors, false);
+      next = 1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(14));
+    if (spin) {
+      const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
+      while (std::chrono::steady_clock::now() < until) {
+      }
+    }
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(picture.update(frames[next++], dac, out, w, h, w, factors, false));
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_ScaledPictureRingdemoAfterSleep)->ArgName("spin")->Arg(0)->Arg(1)->Iterations(200);
 
 // The frame through the colour table as the hosts keep it, over ringdemo's
 // frames: only what changed is compared and converted.
