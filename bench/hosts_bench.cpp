@@ -149,12 +149,27 @@ const std::vector<pc::FrameBuffer>& ringdemo_frames() {
   return frames;
 }
 
+// What the process does between two updates: nothing, or (as a window host
+// at 70 frames/s) sleep for the 14 ms between two frames, with or without
+// then keeping the processor busy for 2 ms, so that a clock slowed down while
+// idle is up to speed again and what stays slower is what the caches lost.
+enum class Between { nothing, sleep, sleep_then_spin };
+
+void pause_between(Between between) {
+  if (between == Between::nothing) return;
+  std::this_thread::sleep_for(std::chrono::milliseconds(14));
+  if (between == Between::sleep_then_spin) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
+    while (std::chrono::steady_clock::now() < until) {
+    }
+  }
+}
+
 // A window picture kept up to date frame after frame, as the window host
 // does: only what changed is converted and scaled. Frames of ringdemo in
-// order; the step from the last frame back to the first is skipped.
-void BM_ScaledPictureRingdemo(benchmark::State& state) {
-  const int w = static_cast<int>(state.range(0));
-  const int h = static_cast<int>(state.range(1));
+// order; the step from the last frame back to the first, and the pause
+// between updates, are not timed.
+void scaled_picture_ringdemo(benchmark::State& state, int w, int h, Between between) {
   const auto& frames = ringdemo_frames();
   if (frames.empty()) {
     state.SkipWithError("ringdemo did not start");
@@ -163,18 +178,25 @@ void BM_ScaledPictureRingdemo(benchmark::State& state) {
   const pc::DacPalette dac = ramp_palette();
   std::vector<std::uint32_t> out(static_cast<std::size_t>(w) * h);
   const hosts::UpscaleFactors factors = hosts::upscale_factors({0, 0, w, h}, 0);
+  const auto pitch = static_cast<std::size_t>(w);
   hosts::ScaledPicture picture;
-  std::size_t next = 0;
+  picture.update(frames[0], dac, out, w, h, pitch, factors, false);
+  std::size_t next = 1;
   std::int64_t changed = 0;
   for (auto _ : state) {
-    if (next == frames.size()) {
+    // Back to back, the timer stops only for the wrap, so that the updates
+    // follow each other as closely as they can.
+    if (next == frames.size() || between != Between::nothing) {
       state.PauseTiming();
-      next = 0;
-      picture.update(frames[next++], dac, out, w, h, static_cast<std::size_t>(w), factors, false);
+      if (next == frames.size()) {
+        picture.update(frames[0], dac, out, w, h, pitch, factors, false);
+        next = 1;
+      }
+      pause_between(between);
       state.ResumeTiming();
     }
-    for (const hosts::ScreenRect& r : picture.update(frames[next++], dac, out, w, h,
-                                                     static_cast<std::size_t>(w), factors, false)) {
+    for (const hosts::ScreenRect& r :
+         picture.update(frames[next++], dac, out, w, h, pitch, factors, false)) {
       changed += static_cast<std::int64_t>(r.w) * r.h;
     }
     benchmark::ClobberMemory();
@@ -182,43 +204,18 @@ void BM_ScaledPictureRingdemo(benchmark::State& state) {
   state.counters["changed"] = benchmark::Counter(
       static_cast<double>(changed) / static_cast<double>(state.iterations()) / (w * h) * 100);
 }
+
+void BM_ScaledPictureRingdemo(benchmark::State& state) {
+  scaled_picture_ringdemo(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                          Between::nothing);
+}
 BENCHMARK(BM_ScaledPictureRingdemo)->Apply(window_sizes);
 
-// The same in a 1280 x 960 window as the window host runs it: asleep for the
-// 14 ms between two frames at 70 frames/s before each update (not timed).
-// With "spin", the process then keeps the processor busy for 2 ms before
-// the update, so a clock slowed down while idle is up to speed again; what
-// stays slower is what the caches lost while the process slept.
+// The same in a 1280 x 960 window with the pause a window host has between
+// two updates.
 void BM_ScaledPictureRingdemoAfterSleep(benchmark::State& state) {
-  const bool spin = state.range(0) != 0;
-  constexpr int w = 1280, h = 960;
-  const auto& frames = ringdemo_frames();
-  if (frames.empty()) {
-    state.SkipWithError("ringdemo did not start");
-    return;
-  }
-  const pc::DacPalette dac = ramp_palette();
-  std::vector<std::uint32_t> out(static_cast<std::size_t>(w) * h);
-  const hosts::UpscaleFactors factors = hosts::upscale_factors({0, 0, w, h}, 0);
-  hosts::ScaledPicture picture;
-  picture.update(frames[0], dac, out, w, h, w, factors, false);
-  std::size_t next = 1;
-  for (auto _ : state) {
-    state.PauseTiming();
-    if (next == frames.size()) {
-      picture.update(frames[0], dac, out, w, h, w, factors, false);
-      next = 1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(14));
-    if (spin) {
-      const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
-      while (std::chrono::steady_clock::now() < until) {
-      }
-    }
-    state.ResumeTiming();
-    benchmark::DoNotOptimize(picture.update(frames[next++], dac, out, w, h, w, factors, false));
-    benchmark::ClobberMemory();
-  }
+  scaled_picture_ringdemo(state, 1280, 960,
+                          state.range(0) != 0 ? Between::sleep_then_spin : Between::sleep);
 }
 BENCHMARK(BM_ScaledPictureRingdemoAfterSleep)->ArgName("spin")->Arg(0)->Arg(1)->Iterations(200);
 
