@@ -9,7 +9,8 @@ set -uo pipefail
 build="${1:?usage: $0 BUILD_DIR}"
 tour="$build/rastertour/rastertour"
 
-source "$(dirname "$0")/lib/desktop.sh"
+lib="$(cd "$(dirname "$0")/lib" && pwd)"
+source "$lib/desktop.sh"
 
 require_tools Xvfb openbox xdotool wmctrl xwd python3 timeout
 [ -x "$tour" ] || fail "no rastertour binary at $tour"
@@ -20,27 +21,8 @@ start_desktop
 # black: both bars reach the picture's edges) and answers questions about
 # library pixels (x from the left, y up from the bottom line of 320 x 200).
 cat >"$work/look.py" <<'PY'
-import struct, sys
-
-def load(path):
-    d = open(path, "rb").read()
-    h = struct.unpack(">25I", d[:100])
-    size, width, height, order, bpp, bpl, ncolors = h[0], h[4], h[5], h[7], h[11], h[12], h[19]
-    masks = h[14:17]
-    pixels = d[size + 12 * ncolors:]
-    step = bpp // 8
-    def shift(mask):
-        s = 0
-        while mask and not mask & 1:
-            mask >>= 1
-            s += 1
-        return s
-    shifts = [shift(m) for m in masks]
-    def rgb(x, y):
-        raw = pixels[y * bpl + x * step: y * bpl + x * step + step]
-        v = int.from_bytes(raw, "big" if order else "little")
-        return tuple((v & m) >> s for m, s in zip(masks, shifts))
-    return width, height, rgb
+import sys
+from picture import read_xwd
 
 def picture(width, height, rgb):
     xs, ys = [], []
@@ -52,7 +34,7 @@ def picture(width, height, rgb):
     return min(xs), min(ys), max(xs) + 2, max(ys) + 2
 
 def main():
-    width, height, rgb = load(sys.argv[1])
+    width, height, rgb = read_xwd(sys.argv[1])
     if sys.argv[2] == "bounds":  # where the picture lies in the window
         print(*picture(width, height, rgb))
         return
@@ -77,7 +59,7 @@ main()
 PY
 
 shots=0
-look() { python3 "$work/look.py" "$work/shot.xwd" "$@"; }
+look() { PYTHONPATH="$lib" python3 "$work/look.py" "$work/shot.xwd" "$@"; }
 shoot() {
   xwd -silent -id "$window" >"$work/shot.xwd" || fail "xwd could not read the window"
   look bounds >"$work/shot.xwd.bounds" || fail "cannot find the picture in the window"

@@ -18,7 +18,9 @@ import sys
 import zlib
 
 
-def load_xwd(path):
+def read_xwd(path):
+    """An xwd dump as (width, height, rgb), rgb(x, y) reading one pixel as
+    (r, g, b): a test that looks at a few pixels need not decode them all."""
     d = open(path, "rb").read()
     h = struct.unpack(">25I", d[:100])
     size, width, height, order, bpp, bpl, ncolors = h[0], h[4], h[5], h[7], h[11], h[12], h[19]
@@ -26,15 +28,19 @@ def load_xwd(path):
     pixels = d[size + 12 * ncolors:]
     step = bpp // 8
     shifts = [(m & -m).bit_length() - 1 for m in masks]
-    rows = []
-    for y in range(height):
-        row = []
-        for x in range(width):
-            raw = pixels[y * bpl + x * step: y * bpl + x * step + step]
-            v = int.from_bytes(raw, "big" if order else "little")
-            row.append(tuple((v & m) >> s for m, s in zip(masks, shifts)))
-        rows.append(row)
-    return rows
+    byteorder = "big" if order else "little"
+
+    def rgb(x, y):
+        at = y * bpl + x * step
+        v = int.from_bytes(pixels[at:at + step], byteorder)
+        return tuple((v & m) >> s for m, s in zip(masks, shifts))
+
+    return width, height, rgb
+
+
+def load_xwd(path):
+    width, height, rgb = read_xwd(path)
+    return [[rgb(x, y) for x in range(width)] for y in range(height)]
 
 
 def load_png(path):
@@ -120,4 +126,5 @@ def main():
         print(differ / 64000)
 
 
-main()
+if __name__ == "__main__":
+    main()
