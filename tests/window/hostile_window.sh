@@ -24,6 +24,19 @@ start_ringdemo() {
   [ -n "$window" ] || fail "no ringdemo window appeared; stderr: $(cat "$work/stderr")"
 }
 
+# Closes the ringdemo window and waits up to 5 s for process $pid to end,
+# failing with $1 if it does not; leaves its exit status in $status.
+close_ringdemo() {
+  wmctrl -c ringdemo || fail "wmctrl could not close the window"
+  for _ in $(seq 50); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$pid" 2>/dev/null && fail "$1"
+  wait "$pid"
+  status=$?
+}
+
 # 1. Closed while keys flood in faster than 10 frames a second take them:
 # the close is not lost in the full buffer, ringdemo ends as after Esc.
 start_ringdemo --fps 10
@@ -32,14 +45,7 @@ xdotool type --delay 5 "$(head -c 3000 /dev/zero | tr '\0' 'k')" &
 typist=$!
 pids+=("$typist")
 sleep 1
-wmctrl -c ringdemo || fail "wmctrl could not close the window"
-for _ in $(seq 50); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "ringdemo still runs 5 s after its window was closed in a key flood"
-wait "$pid"
-status=$?
+close_ringdemo "ringdemo still runs 5 s after its window was closed in a key flood"
 kill "$typist" 2>/dev/null
 [ "$status" -eq 0 ] || fail "ringdemo exited with $status after the close; stderr: $(cat "$work/stderr")"
 grep -qxF "$credit" "$work/stderr" || fail "no credit line after the close: $(cat "$work/stderr")"
@@ -51,14 +57,7 @@ pid=$!
 pids+=("$pid")
 find_window ringdemo >/dev/null || fail "no window with stderr closed"
 sleep 0.5
-wmctrl -c ringdemo || fail "wmctrl could not close the window"
-for _ in $(seq 50); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "mode13 run with stderr closed did not end 5 s after the close"
-wait "$pid"
-status=$?
+close_ringdemo "mode13 run with stderr closed did not end 5 s after the close"
 [ "$status" -eq 0 ] || fail "mode13 run with stderr closed exited with $status"
 
 # 3. The X server stops answering: a second SIGTERM ends ringdemo at once,
