@@ -12,4 +12,4 @@ if ! emcmake cmake -S hosts/web -B "$build" -DCMAKE_BUILD_TYPE=MinSizeRel >"$bui
   cat "$build/configure.log" >&2
   exit 1
 fi
-cmake --build "$build" -j"$(nproc)"
+cmake --build "$build" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
