@@ -6,39 +6,115 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <type_traits>
 
 // The JavaScript side keeps its canvases and elements in Module.page, set up
 // by the page before the module starts.
 
 // clang-format off
-EM_JS(void, js_draw_picture, (const std::uint8_t* rgba, int x, int y, int w, int h, int fx, int fy), {
+// (The build's JavaScript minifier predates destructuring: none here.)
+// Draws the picture through the canvases kept in Module.page.layers: the
+// screen's context, the 320 x 200 source, the integer upscale of it, and
+// that upscale as pixels. A whole draw (count 0) draws everything through
+// the canvases; a draw of changed rectangles (count of them, from the top
+// down) upscales only them itself, puts them into the upscaled canvas (or
+// the screen, when the upscale fills the picture exactly) and draws again
+// only what they reach of the smooth fit. aside: a whole draw onto
+// canvases of its own, the screen's size (Module.page.aside).
+EM_JS(void, js_draw_picture, (const std::uint8_t* rgba, int x, int y, int w, int h, int fx, int fy,
+                              const int* rects, int count, bool aside), {
   const page = Module.page;
-  if (!page.source) {
-    page.source = document.createElement("canvas");
-    page.source.width = 320;
-    page.source.height = 200;
-    page.sourceContext = page.source.getContext("2d");
-    page.upscaled = document.createElement("canvas");
-    page.upscaledContext = page.upscaled.getContext("2d");
+  const canvas = (width, height) => Object.assign(document.createElement("canvas"), { width, height });
+  let layers = aside ? null : page.layers;
+  if (!layers) {
+    const shown = page.screenContext.canvas;
+    const source = canvas(320, 200);
+    const upscaled = canvas(0, 0);
+    layers = {
+      screen: aside ? canvas(shown.width, shown.height).getContext("2d", { alpha: false })
+                    : page.screenContext,
+      source, sourceContext: source.getContext("2d"),
+      upscaled, upscaledContext: upscaled.getContext("2d"),
+      pixels: null,  // the upscale as an ImageData, when it is up to date
+    };
+    if (aside) page.aside = layers.screen.canvas;
+    else page.layers = layers;
+    count = 0;
   }
-  const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, 320 * 200 * 4);
-  page.sourceContext.putImageData(new ImageData(pixels, 320, 200), 0, 0);
-  const screen = page.screenContext;
-  if (w === 320 * fx && h === 200 * fy) {
-    screen.imageSmoothingEnabled = false;
-    screen.drawImage(page.source, x, y, w, h);
+  const screen = layers.screen, upscaled = layers.upscaled;
+  const exact = w === 320 * fx && h === 200 * fy;
+  const uw = 320 * fx, uh = 200 * fy;
+  if (!exact && (upscaled.width !== uw || upscaled.height !== uh)) {
+    upscaled.width = uw;  // which clears it
+    upscaled.height = uh;
+    count = 0;
+  }
+  const smooth = (context, on) => {
+    context.imageSmoothingEnabled = on;
+    if (on) context.imageSmoothingQuality = "low";
+  };
+  if (count === 0) {
+    layers.pixels = null;
+    const frame = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, 320 * 200 * 4), 320, 200);
+    layers.sourceContext.putImageData(frame, 0, 0);
+    const to = exact ? screen : layers.upscaledContext;
+    smooth(to, false);
+    if (exact) to.drawImage(layers.source, x, y, w, h);
+    else to.drawImage(layers.source, 0, 0, uw, uh);
+    if (exact) return;
+    smooth(screen, true);
+    screen.drawImage(upscaled, x, y, w, h);
     return;
   }
-  const up = page.upscaled;
-  if (up.width !== 320 * fx || up.height !== 200 * fy) {
-    up.width = 320 * fx;
-    up.height = 200 * fy;
+  // Each pixel of a rectangle of the frame as fx x fy pixels of the upscale.
+  const from = new Uint32Array(HEAPU8.buffer, rgba, 320 * 200);
+  const upscale = (to, rx, ry, rw, rh) => {
+    for (let fy0 = ry; fy0 < ry + rh; ++fy0) {
+      const first = fy0 * fy * uw + rx * fx, end = first + rw * fx;
+      for (let i = fy0 * 320 + rx, o = first; o < end; ++i) {
+        const v = from[i];
+        for (let k = 0; k < fx; ++k) to[o++] = v;
+      }
+      for (let k = 1; k < fy; ++k) to.copyWithin(first + k * uw, first, end);
+    }
+  };
+  if (!layers.pixels || layers.pixels.width !== uw || layers.pixels.height !== uh) {
+    layers.pixels = new ImageData(uw, uh);
+    layers.pixelWords = new Uint32Array(layers.pixels.data.buffer);
+    upscale(layers.pixelWords, 0, 0, 320, 200);
   }
-  page.upscaledContext.imageSmoothingEnabled = false;
-  page.upscaledContext.drawImage(page.source, 0, 0, up.width, up.height);
-  screen.imageSmoothingEnabled = true;
-  screen.imageSmoothingQuality = "low";
-  screen.drawImage(up, x, y, w, h);
+  const r = HEAP32.subarray(rects >> 2, (rects >> 2) + 4 * count);
+  const to = exact ? screen : layers.upscaledContext;
+  for (let i = 0; i < r.length; i += 4) {
+    upscale(layers.pixelWords, r[i], r[i + 1], r[i + 2], r[i + 3]);
+    to.putImageData(layers.pixels, exact ? x : 0, exact ? y : 0,
+                    r[i] * fx, r[i + 1] * fy, r[i + 2] * fx, r[i + 3] * fy);
+  }
+  if (exact) return;
+  // The smooth fit is drawn whole, through a clip: a part of the image
+  // drawn alone blends differently at its edges. The browser works out the
+  // blending along each row from the draw's left edge on, so every clip
+  // starts at the picture's left, and rounding comes out as in a whole
+  // draw. Each covers a run of rows with changes, grown out to whole pixels
+  // and by two more for the reach of the blending.
+  smooth(screen, true);
+  const sx = w / 320, sy = h / 200;
+  const top = (i) => Math.floor(y + r[i + 1] * sy) - 2;
+  for (let i = 0; i < r.length;) {
+    let runTop = top(i), runBottom = 0, right = 0;
+    do {
+      runTop = Math.min(runTop, top(i));
+      runBottom = Math.max(runBottom, Math.ceil(y + (r[i + 1] + r[i + 3]) * sy) + 2);
+      right = Math.max(right, Math.ceil(x + (r[i] + r[i + 2]) * sx) + 2);
+      i += 4;
+    } while (i < r.length && top(i) <= runBottom);
+    screen.save();
+    screen.beginPath();
+    screen.rect(x, runTop, right - x, runBottom - runTop);
+    screen.clip();
+    screen.drawImage(upscaled, x, y, w, h);
+    screen.restore();
+  }
 });
 
 EM_JS(void, js_show_running, (const char* program), {
@@ -87,8 +163,20 @@ CanvasSize fit_canvas_to_layout() {
   return wanted;
 }
 
-void draw_picture(const std::uint8_t* rgba, const ScreenRect& picture, UpscaleFactors factors) {
-  js_draw_picture(rgba, picture.x, picture.y, picture.w, picture.h, factors.x, factors.y);
+static_assert(sizeof(ScreenRect) == 4 * sizeof(int) && std::is_standard_layout_v<ScreenRect>,
+              "the page reads rectangles as four ints each");
+
+void draw_picture(const std::uint8_t* rgba, const ScreenRect& picture, UpscaleFactors factors,
+                  std::span<const ScreenRect> changed) {
+  js_draw_picture(rgba, picture.x, picture.y, picture.w, picture.h, factors.x, factors.y,
+                  reinterpret_cast<const int*>(changed.data()), static_cast<int>(changed.size()),
+                  false);
+}
+
+void draw_picture_aside(const std::uint8_t* rgba, const ScreenRect& picture,
+                        UpscaleFactors factors) {
+  js_draw_picture(rgba, picture.x, picture.y, picture.w, picture.h, factors.x, factors.y, nullptr,
+                  0, true);
 }
 
 void show_running(std::string_view program) { js_show_running(std::string(program).c_str()); }

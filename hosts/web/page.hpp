@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,8 +23,16 @@ struct CanvasSize {
 CanvasSize fit_canvas_to_layout();
 
 // Draws 320 x 200 RGBA pixels into picture on the canvas: an integer
-// nearest-neighbour upscale by factors, then a smooth fit to picture.
-void draw_picture(const std::uint8_t* rgba, const ScreenRect& picture, UpscaleFactors factors);
+// nearest-neighbour upscale by factors, then a smooth fit to picture. Given
+// the rectangles of the frame that changed since the last draw (with the
+// same picture and factors), draws only what they reach, pixel for pixel as
+// a whole draw would; given none, draws everything.
+void draw_picture(const std::uint8_t* rgba, const ScreenRect& picture, UpscaleFactors factors,
+                  std::span<const ScreenRect> changed = {});
+// The same whole draw onto canvases of its own (Module.page.aside), the
+// screen's size, which tests hold beside the screen.
+void draw_picture_aside(const std::uint8_t* rgba, const ScreenRect& picture,
+                        UpscaleFactors factors);
 
 void show_running(std::string_view program);
 // The program's end: its standard error text and exit status, and a way to

@@ -8,8 +8,11 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
+#include "hosts/shared/damage.hpp"
 #include "hosts/shared/keymap.hpp"
 #include "hosts/shared/letterbox.hpp"
 #include "hosts/web/frame_clock.hpp"
@@ -48,26 +51,55 @@ class CanvasDisplay final : public pc::Display {
   bool open() override {
     pc::set_mouse_present(true);
     shown_ = false;
+    presents_ = {};
     return true;
   }
   void close() override { pc::set_mouse_present(false); }
 
-  // Draws only when the picture or the canvas changed: most frames of these
-  // programs change a few pixels, many change none.
+  // Draws only what changed: most frames of these programs change a few
+  // pixels, many change none. A new colour table or canvas size, or a
+  // frame changed in most places, is drawn whole.
   void present(const pc::FrameBuffer& frame, const pc::DacPalette& dac) override {
     const page::CanvasSize size = page::fit_canvas_to_layout();
     const bool resized = size.width != canvas_.width || size.height != canvas_.height;
-    if (shown_ && !resized && frame == last_frame_ && dac == last_dac_) return;
-    canvas_ = size;
-    picture_ = letterbox(size.width, size.height, /*square_pixels=*/false);
-    if (picture_.w <= 0 || picture_.h <= 0) return;
-    last_frame_ = frame;
+    bool whole = !shown_ || resized || dac != last_dac_;
+    if (resized) {
+      canvas_ = size;
+      picture_ = letterbox(size.width, size.height, /*square_pixels=*/false);
+    }
+    if (picture_.w <= 0 || picture_.h <= 0) {
+      shown_ = false;
+      return;
+    }
+    if (whole) damage_.reset();
+    const std::vector<ScreenRect>& changed = damage_.update(frame);
+    if (changed.empty()) return;
+    if (!shown_ || dac != last_dac_) lookup_ = rgba_lookup(dac);
     last_dac_ = dac;
     shown_ = true;
-    const auto lookup = rgba_lookup(dac);
-    for (std::size_t i = 0; i < frame.size(); ++i) rgba_[i] = lookup[frame[i]];
-    page::draw_picture(reinterpret_cast<const std::uint8_t*>(rgba_.data()), picture_,
-                       upscale_factors(picture_, largest_upscale));
+    whole = whole || mostly_changed(changed);
+    for (const ScreenRect& r : whole ? std::span(&whole_frame, 1) : std::span(changed)) {
+      convert(frame, r);
+    }
+    const auto factors = upscale_factors(picture_, largest_upscale);
+    const auto* rgba = reinterpret_cast<const std::uint8_t*>(rgba_.data());
+    if (whole) {
+      page::draw_picture(rgba, picture_, factors);
+      ++presents_.whole;
+    } else {
+      page::draw_picture(rgba, picture_, factors, changed);
+      ++presents_.changed_only;
+    }
+  }
+
+  // The frame buffer as it stands (between frames, the frame last
+  // presented) drawn whole onto a canvas aside from the page's, as a present
+  // of everything draws it.
+  void draw_whole_aside() {
+    if (!shown_) return;
+    convert(pc::video_memory(), whole_frame);
+    page::draw_picture_aside(reinterpret_cast<const std::uint8_t*>(rgba_.data()), picture_,
+                             upscale_factors(picture_, largest_upscale));
   }
 
   // Where the canvas point (CSS pixels) falls on the frame buffer.
@@ -76,13 +108,39 @@ class CanvasDisplay final : public pc::Display {
     return output_to_frame(css_x * ratio, css_y * ratio, picture_);
   }
 
+  struct Presents {
+    long whole = 0;         // the whole picture drawn
+    long changed_only = 0;  // only the changed rectangles drawn
+  };
+  const Presents& presents() const { return presents_; }
+
  private:
+  static constexpr ScreenRect whole_frame{0, 0, pc::screen_width, pc::screen_height};
+
+  // Past half the frame, one whole draw costs the browser less than the
+  // many small ones.
+  static bool mostly_changed(const std::vector<ScreenRect>& changed) {
+    long area = 0;
+    for (const ScreenRect& r : changed) area += static_cast<long>(r.w) * r.h;
+    return area * 2 > static_cast<long>(pc::frame_buffer_size);
+  }
+
+  // The frame's rectangle r (inside the frame) as RGBA in rgba_.
+  void convert(const pc::FrameBuffer& frame, const ScreenRect& r) {
+    for (int y = r.y; y < r.y + r.h; ++y) {
+      const std::size_t row = static_cast<std::size_t>(y) * pc::screen_width;
+      for (std::size_t i = row + r.x; i < row + r.x + r.w; ++i) rgba_[i] = lookup_[frame[i]];
+    }
+  }
+
   page::CanvasSize canvas_;
   ScreenRect picture_;
   bool shown_ = false;
-  pc::FrameBuffer last_frame_{};
+  FrameDamage damage_;
   pc::DacPalette last_dac_{};
+  std::array<std::uint32_t, 256> lookup_{};
   std::array<std::uint32_t, pc::frame_buffer_size> rgba_{};
+  Presents presents_;
 };
 
 // The page's keyboard and mouse between frames.
@@ -283,6 +341,16 @@ EMSCRIPTEN_KEEPALIVE long web_frames() {
 EMSCRIPTEN_KEEPALIVE double web_work_ms() { return hosts::host().work_ms; }
 
 EMSCRIPTEN_KEEPALIVE double web_present_ms() { return hosts::host().present_ms; }
+
+// How many presents drew the whole picture (which 0) or only what changed (1).
+EMSCRIPTEN_KEEPALIVE long web_presents(int which) {
+  const auto& presents = hosts::host().display.presents();
+  return which == 0 ? presents.whole : presents.changed_only;
+}
+
+// Draws the picture last presented whole onto Module.page.aside, a canvas of
+// the screen's size, for tests to hold beside the screen.
+EMSCRIPTEN_KEEPALIVE void web_draw_whole_aside() { hosts::host().display.draw_whole_aside(); }
 
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* web_frame_buffer() { return pc::video_memory().data(); }
 

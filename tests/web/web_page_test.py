@@ -7,10 +7,13 @@ Selenium over a local server of the built page.
   its credit line and exit status on the page, and runs again; seascape
   ends on any key. The browser's own action is held back only for keys the
   program takes; Alt+Enter toggles fullscreen.
+- Presents that draw only what changed leave the canvas exactly as a draw
+  of the whole picture would, with the smooth fit and the whole-number one.
 - A rastertour click with the mouse draws where it was made.
 - URL parameters that cannot run say why on the page.
 - The picture on the page is 4:3 (a screenshot of the page is saved).
-- The frame cost in the page (program frame and presenting) is printed.
+- The frame cost in the page (program frame and presenting) and the
+  browser's CPU per frame are printed.
 
 Usage: web_page_test.py PAGE_DIR MODE13 CREDIT_LINE [--screenshot PNG] [--benchmark]
 """
@@ -47,6 +50,16 @@ COMPARISONS = [
     ("seascape", "seascape", CLOCK, 120, []),
     ("seascape at start-up", "seascape", "1999-12-31T23:59:59", 0, []),
     ("rastertour panels", "rastertour", CLOCK, 25, ["5:tab", "9:4", "15:right", "16:enter"]),
+]
+
+
+# name, URL parameters, the canvas's size (CSS pixels) set once the program
+# runs (None: the page's own)
+CHANGES_DRAWN = [
+    ("ringdemo, smooth fit, new colours midway",
+     f"program=ringdemo&clock={CLOCK}&frames=200&key=100:space", None),
+    ("seascape, whole-number fit (5 x 6) after a resize",
+     f"program=seascape&clock={CLOCK}&frames=200", (1600, 1200)),
 ]
 
 
@@ -142,6 +155,42 @@ def check_comparisons(page, mode13, work):
         # The stop holds: no more frames run.
         time.sleep(0.1)
         assert page.frames() == frames, f"{name}: frames ran after the stop"
+
+
+# The screen's canvas against the same picture drawn whole aside: the number
+# of pixels that differ, the first of them, and the canvas's size.
+COMPARE_WITH_WHOLE_DRAW = """
+const screen = document.getElementById("screen");
+const aside = mode13.drawWholeAside();
+const w = screen.width, h = screen.height;
+if (aside.width !== w || aside.height !== h) return [-1, null, [w, h]];
+const a = screen.getContext("2d").getImageData(0, 0, w, h).data;
+const b = aside.getContext("2d").getImageData(0, 0, w, h).data;
+let differing = 0, first = null;
+for (let i = 0; i < a.length; i += 4) {
+  if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2]) {
+    if (differing++ === 0) first = [(i / 4) % w, Math.floor(i / 4 / w)];
+  }
+}
+return [differing, first, [w, h]];
+"""
+
+
+def check_changes_drawn_exactly(page):
+    for name, query, css_size in CHANGES_DRAWN:
+        page.load(query)
+        if css_size:
+            page.js("const s = document.getElementById('screen').style;"
+                    "s.width = arguments[0] + 'px'; s.height = arguments[1] + 'px';", *css_size)
+        page.wait(lambda: page.state() == "stopped", f"{name}: the stop")
+        whole, changed_only = page.js("return mode13.presents()")
+        assert changed_only >= 100 and whole + changed_only <= page.frames() + 1, \
+            f"{name}: {whole} whole presents and {changed_only} of changes in {page.frames()} frames"
+        differing, first, size = page.js(COMPARE_WITH_WHOLE_DRAW)
+        if css_size:
+            assert tuple(size) == css_size, f"{name}: the canvas is {size}"
+        assert differing == 0, \
+            f"{name}: {differing} pixels of the {size} canvas differ from a whole draw, first {first}"
 
 
 def check_ringdemo_keys(page, credit_line):
@@ -264,39 +313,66 @@ def check_picture_shape(page, screenshot):
     print(f"picture on the page: {w} x {h} pixels in a {width} x {height} window")
 
 
+# CPU seconds used so far by the browser the driver started: every process
+# below the driver's, which takes in the canvas work the browser does later,
+# off the page's thread.
+def browser_cpu_seconds(driver):
+    parents = {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open(f"/proc/{entry}/stat") as f:
+                    fields = f.read().rsplit(")", 1)[1].split()
+            except OSError:
+                continue
+            parents[int(entry)] = (int(fields[1]), int(fields[11]) + int(fields[12]))
+    root = driver.service.process.pid
+
+    def below_root(pid):
+        while pid in parents and pid != root:
+            pid = parents[pid][0]
+        return pid == root
+
+    ticks = sum(t for pid, (_, t) in parents.items() if pid != root and below_root(pid))
+    return ticks / os.sysconf("SC_CLK_TCK")
+
+
 # The page's own counters over a stretch of frames: milliseconds per frame
-# in the program and in presenting, and frames per second of real time.
+# in the program and in presenting, frames per second of real time, and the
+# browser's CPU milliseconds per frame, all of its processes together.
 def frame_cost(page, program, frames):
     page.load(f"program={program}&clock={CLOCK}")
     page.wait_frames(5)
     read = lambda: (page.frames(), page.js("return [mode13.workMs(), mode13.presentMs()]"),
-                    time.time())
-    f0, (w0, p0), t0 = read()
+                    time.time(), browser_cpu_seconds(page.driver))
+    f0, (w0, p0), t0, c0 = read()
     page.wait_frames(frames)
-    f1, (w1, p1), t1 = read()
+    f1, (w1, p1), t1, c1 = read()
     n = f1 - f0
-    return (w1 - w0 - (p1 - p0)) / n, (p1 - p0) / n, n / (t1 - t0)
+    return (w1 - w0 - (p1 - p0)) / n, (p1 - p0) / n, n / (t1 - t0), (c1 - c0) * 1000 / n
 
 
 def report_frame_cost(page):
-    program_ms, present_ms, rate = frame_cost(page, "seascape", 350)
+    program_ms, present_ms, rate, browser_ms = frame_cost(page, "seascape", 350)
     print(f"frame cost in the page (seascape): {program_ms + present_ms:.3f} ms a frame "
-          f"({program_ms:.3f} program, {present_ms:.3f} presenting); {rate:.1f} frames per second")
+          f"({program_ms:.3f} program, {present_ms:.3f} presenting); {rate:.1f} frames per second; "
+          f"the browser's CPU {browser_ms:.2f} ms a frame")
 
 
 # A table for docs/performance.md: each program in windows of two sizes.
 def benchmark(make_browser, base):
-    print("| Program | Window | Program frame | Presenting | Frames per second |")
-    print("|---|---|---|---|---|")
+    print("| Program | Window | Program frame | Presenting | Browser CPU | Frames per second |")
+    print("|---|---|---|---|---|---|")
     for size in ((1024, 768), (1920, 1080)):
         driver = make_browser(size)
         try:
             page = Page(driver, base)
             for program in ("ringdemo", "seascape", "rastertour"):
-                program_ms, present_ms, rate = frame_cost(page, program, 700)
+                program_ms, present_ms, rate, browser_ms = frame_cost(page, program, 700)
                 inner = page.js("return [innerWidth, innerHeight]")
                 print(f"| {program} | {size[0]} x {size[1]} (page {inner[0]} x {inner[1]}) | "
-                      f"{program_ms:.3f} ms | {present_ms:.3f} ms | {rate:.1f} |")
+                      f"{program_ms:.3f} ms | {present_ms:.3f} ms | {browser_ms:.2f} ms | "
+                      f"{rate:.1f} |")
         finally:
             driver.quit()
 
@@ -352,6 +428,7 @@ def main():
         page = Page(driver, base)
         checks = [
             ("page equals mode13 shot", lambda: check_comparisons(page, args.mode13, work)),
+            ("changes drawn exactly", lambda: check_changes_drawn_exactly(page)),
             ("ringdemo keys", lambda: check_ringdemo_keys(page, args.credit_line)),
             ("browser keys", lambda: check_browser_keys(page)),
             ("bad parameters explained", lambda: check_bad_parameters_explained(page)),
