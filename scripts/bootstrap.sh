@@ -11,7 +11,7 @@ run_only=false
 
 # What building the programs and the tool needs.
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgif-dev libcli11-dev
-          libx11-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libchafa-dev)
+          libx11-dev libxext-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libchafa-dev)
 # What the tests and benchmarks need besides.
 test_packages=(googletest libgtest-dev libgmock-dev libbenchmark-dev
                xvfb xdotool openbox wmctrl x11-utils x11-apps python3 tmux libxfixes-dev

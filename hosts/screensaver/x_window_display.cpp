@@ -3,20 +3,14 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <bit>
 #include <cstdio>
 
+#include "hosts/screensaver/x_errors.hpp"
 #include "hosts/shared/present.hpp"
 
 namespace hosts {
 namespace {
-
-// Xlib ends the process on a protocol error unless told otherwise; a window
-// that its owner destroys mid-frame is an ordinary end here.
-int failed_request = 0;
-int note_error(::Display*, XErrorEvent* event) {
-  failed_request = event->error_code;
-  return 0;
-}
 
 std::string window_text(unsigned long window) {
   char text[32];
@@ -34,6 +28,13 @@ int mask_shift(unsigned long mask) {
   return shift;
 }
 
+// The image's pixels are 0x00RRGGBB, 32 bits each, in this machine's order.
+bool holds_argb(const XImage& image, bool direct_pixels) {
+  const int native = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+  return direct_pixels && image.bits_per_pixel == 32 && image.byte_order == native &&
+         image.bytes_per_line % 4 == 0;
+}
+
 }  // namespace
 
 XWindowDisplay::XWindowDisplay(unsigned long window, bool square_pixels, bool integer_scaling)
@@ -41,10 +42,11 @@ XWindowDisplay::XWindowDisplay(unsigned long window, bool square_pixels, bool in
 
 XWindowDisplay::~XWindowDisplay() {
   close();
+  shared_.destroy();
   if (gc_ != nullptr) XFreeGC(x_, gc_);
   if (x_ != nullptr) {
     XCloseDisplay(x_);
-    XSetErrorHandler(reinterpret_cast<XErrorHandler>(previous_handler_));
+    restore_x_errors(previous_handler_);
   }
 }
 
@@ -54,11 +56,11 @@ bool XWindowDisplay::connect(std::string& error) {
     error = "cannot open the X display (is DISPLAY set?)";
     return false;
   }
-  previous_handler_ = reinterpret_cast<void*>(XSetErrorHandler(note_error));
+  previous_handler_ = note_x_errors();
   if (window_ == 0) window_ = DefaultRootWindow(x_);
   XWindowAttributes attributes{};
-  failed_request = 0;
-  if (XGetWindowAttributes(x_, window_, &attributes) == 0 || failed_request != 0) {
+  forget_x_error();
+  if (XGetWindowAttributes(x_, window_, &attributes) == 0 || noted_x_error() != 0) {
     error = "there is no X window " + window_text(window_);
     return false;
   }
@@ -68,6 +70,7 @@ bool XWindowDisplay::connect(std::string& error) {
   direct_pixels_ = depth_ >= 24 && visual.red_mask == 0xFF0000 && visual.green_mask == 0xFF00 &&
                    visual.blue_mask == 0xFF;
   gc_ = XCreateGC(x_, window_, 0, nullptr);
+  shm_offered_ = SharedImage::offered(x_);
   resize(attributes.width, attributes.height);
   return true;
 }
@@ -92,6 +95,7 @@ void XWindowDisplay::close() {
   XFillRectangle(x_, window_, gc_, 0, 0, static_cast<unsigned>(width_),
                  static_cast<unsigned>(height_));
   XSync(x_, False);
+  drop_images();
 }
 
 void XWindowDisplay::handle_events() {
@@ -113,9 +117,18 @@ void XWindowDisplay::handle_events() {
         if (event.xdestroywindow.window == window_) gone_ = true;
         break;
       default:
+        shared_.handle_event(event);
         break;
     }
   }
+  // Requests into a window that went away fail.
+  if (noted_x_error() == BadWindow || noted_x_error() == BadDrawable) gone_ = true;
+}
+
+void XWindowDisplay::wait_for_server() {
+  if (x_ == nullptr) return;
+  shared_.wait_until_read();
+  XSync(x_, False);
 }
 
 void XWindowDisplay::resize(int w, int h) {
@@ -123,10 +136,40 @@ void XWindowDisplay::resize(int w, int h) {
   width_ = w;
   height_ = h;
   picture_ = fit_picture(w, h, square_pixels_, integer_scaling_);
-  scaled_.assign(static_cast<std::size_t>(picture_.w) * static_cast<std::size_t>(picture_.h), 0);
-  converted_.clear();
+  drop_images();
   bars_wanted_ = true;
   picture_wanted_ = true;
+}
+
+void XWindowDisplay::drop_images() {
+  shared_.destroy();
+  scaled_.clear();
+  converted_.clear();
+  pixels_ = {};
+  images_made_ = false;
+}
+
+// The picture's pixels go where the scaler writes them: straight into the
+// image shared with the server when it has the window's layout, else into
+// scaled_ (and from there, converted, into the shared image or through the
+// connection).
+void XWindowDisplay::make_images() {
+  drop_images();
+  images_made_ = true;
+  redraw_ = true;
+  const ScreenRect& p = picture_;
+  if (shm_offered_ && shared_.create(x_, visual_, depth_, p.w, p.h)) {
+    XImage& image = *shared_.image();
+    if (holds_argb(image, direct_pixels_)) {
+      pitch_ = static_cast<std::size_t>(image.bytes_per_line) / sizeof(std::uint32_t);
+      pixels_ = {reinterpret_cast<std::uint32_t*>(image.data),
+                 pitch_ * static_cast<std::size_t>(p.h)};
+      return;
+    }
+  }
+  pitch_ = static_cast<std::size_t>(p.w);
+  scaled_.assign(pitch_ * static_cast<std::size_t>(p.h), 0);
+  pixels_ = scaled_;
 }
 
 void XWindowDisplay::draw_bars() {
@@ -155,7 +198,7 @@ void XWindowDisplay::convert_part(const ScreenRect& part, XImage& image) const {
   const int shifts[] = {mask_shift(masks[0]), mask_shift(masks[1]), mask_shift(masks[2])};
   for (int y = part.y; y < part.y + part.h; ++y) {
     for (int x = part.x; x < part.x + part.w; ++x) {
-      const std::uint32_t argb = scaled_[static_cast<std::size_t>(y) * picture_.w + x];
+      const std::uint32_t argb = scaled_[static_cast<std::size_t>(y) * pitch_ + x];
       unsigned long pixel = 0;
       for (int c = 0; c < 3; ++c) {
         const unsigned long level = (argb >> (16 - 8 * c)) & 0xFF;
@@ -170,11 +213,21 @@ void XWindowDisplay::convert_part(const ScreenRect& part, XImage& image) const {
 // The parts of the picture given (picture coordinates) to the window.
 bool XWindowDisplay::put_picture(std::span<const ScreenRect> parts) {
   const ScreenRect& p = picture_;
+  if (shared_.image() != nullptr) {
+    // The server reads the parts from the image itself.
+    if (!scaled_.empty()) {
+      for (const ScreenRect& part : parts) convert_part(part, *shared_.image());
+    }
+    for (const ScreenRect& part : parts) {
+      shared_.put(window_, gc_, part, p.x + part.x, p.y + part.y, &part == &parts.back());
+    }
+    return true;
+  }
   XImage* image =
       XCreateImage(x_, static_cast<Visual*>(visual_), static_cast<unsigned>(depth_), ZPixmap, 0,
                    nullptr, static_cast<unsigned>(p.w), static_cast<unsigned>(p.h), 32, 0);
   if (image == nullptr) return false;
-  const bool direct = direct_pixels_ && image->bits_per_pixel == 32 &&
+  const bool direct = holds_argb(*image, direct_pixels_) &&
                       image->bytes_per_line == p.w * static_cast<int>(sizeof(std::uint32_t));
   if (direct) {
     image->data = reinterpret_cast<char*>(scaled_.data());
@@ -198,22 +251,32 @@ void XWindowDisplay::present(const pc::FrameBuffer& frame, const pc::DacPalette&
   if (x_ == nullptr || !listening_ || gone_) return;
   handle_events();
   if (gone_ || picture_.w <= 0 || picture_.h <= 0) return;
+  if (!images_made_) make_images();
+  shared_.wait_until_read();
   // A window that lost its picture gets all of it again, from what is
   // kept; otherwise only the parts that changed go, and none when nothing did.
+  // New images hold nothing yet, wherever they lie.
   const std::vector<ScreenRect>& changed = scaled_picture_.update(
-      frame, dac, scaled_, picture_.w, picture_.h, static_cast<std::size_t>(picture_.w),
-      upscale_factors(picture_, 0), false);
+      frame, dac, pixels_, picture_.w, picture_.h, pitch_, upscale_factors(picture_, 0), redraw_);
+  redraw_ = false;
   const ScreenRect whole[] = {{0, 0, picture_.w, picture_.h}};
   const std::span<const ScreenRect> parts =
       picture_wanted_ || scaled_picture_.whole_picture() ? std::span(whole) : std::span(changed);
   if (parts.empty() && !bars_wanted_) return;
   if (bars_wanted_) draw_bars();
-  failed_request = 0;
+  forget_x_error();
   if (!parts.empty() && put_picture(parts)) picture_wanted_ = false;
+  if (shares_memory()) {
+    // The server reads the picture while this frame's sleep lasts; the
+    // next frame waits for it to say so before writing (so frames cannot
+    // pile up in its queue either).
+    XFlush(x_);
+    return;
+  }
   // Waiting for the server keeps frames from piling up in its queue, and
   // says whether the window went away.
   XSync(x_, False);
-  if (failed_request == BadWindow || failed_request == BadDrawable) gone_ = true;
+  if (noted_x_error() == BadWindow || noted_x_error() == BadDrawable) gone_ = true;
 }
 
 }  // namespace hosts

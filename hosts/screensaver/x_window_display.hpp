@@ -1,6 +1,8 @@
 // A foreign X window as the machine's display. Only the structure and
 // exposure of the window are listened to, so its keys and buttons stay
-// with whoever made it; frames are scaled on the CPU and put into it.
+// with whoever made it; frames are scaled on the CPU and put into it, in
+// memory shared with the X server where it can be had (so the server reads
+// the very pixels the scaler wrote), else through the connection.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/screensaver/shared_image.hpp"
 #include "hosts/shared/letterbox.hpp"
 #include "hosts/shared/present.hpp"
 #include "pc/host/display.hpp"
@@ -39,9 +42,17 @@ class XWindowDisplay final : public pc::Display {
   // whether it is gone.
   void handle_events();
   bool window_gone() const { return gone_; }
+  // Whether the picture goes to the server through shared memory (once a
+  // frame was presented), not through the connection.
+  bool shares_memory() const { return shared_.image() != nullptr; }
+  // Returns once the server has drawn all that was presented, for whoever
+  // reads the window next (present itself does not wait for the drawing).
+  void wait_for_server();
 
  private:
   void resize(int w, int h);
+  void make_images();
+  void drop_images();
   void draw_bars();
   bool put_picture(std::span<const ScreenRect> parts);
   void convert_part(const ScreenRect& part, _XImage& image) const;
@@ -55,6 +66,7 @@ class XWindowDisplay final : public pc::Display {
   void* previous_handler_ = nullptr;  // Xlib's error handler before ours
   int depth_ = 0;
   bool direct_pixels_ = false;  // the window's pixels are 0x00RRGGBB, 32 bits each
+  bool shm_offered_ = false;    // the server takes shared images
   bool listening_ = false;
   bool gone_ = false;
   bool bars_wanted_ = true;
@@ -65,8 +77,13 @@ class XWindowDisplay final : public pc::Display {
   // The picture at its size in the window, kept up to date with only what
   // changed, which is all that goes to the window.
   ScaledPicture scaled_picture_;
+  bool images_made_ = false;         // for the picture's present size
+  bool redraw_ = false;              // the images are new: the whole picture is scaled into them
+  std::span<std::uint32_t> pixels_;  // the scaled picture: in shared_, or scaled_
+  std::size_t pitch_ = 0;            // pixels from one row of it to the next
+  SharedImage shared_;               // the picture as the server reads it, when it can
   std::vector<std::uint32_t> scaled_;
-  std::vector<char> converted_;  // scaled_ in the window's own pixel layout
+  std::vector<char> converted_;  // scaled_ in the window's own pixel layout, without shared_
 };
 
 }  // namespace hosts
