@@ -4,7 +4,10 @@
 # root window (--root). The picture fills the window at 4:3 with black bars
 # over the client's magenta and follows its size; keys typed into the
 # window are not the program's; SIGTERM, or the window going away, ends the
-# program through its own quit path with status 0.
+# program through its own quit path with status 0. The picture goes to the
+# server through shared memory, or through the connection where that is
+# turned off, exactly the same either way, and no shared memory is left
+# behind.
 # Usage: screensaver_window.sh BUILD_DIR
 set -uo pipefail
 
@@ -12,12 +15,13 @@ build="${1:?usage: $0 BUILD_DIR}"
 seascape="$build/seascape/seascape"
 ringdemo="$build/ringdemo/ringdemo"
 client="$build/tests/test_client"
+picture_check="$build/tests/screensaver_picture"
 picture="$(dirname "$0")/lib/picture.py"
 
 source "$(dirname "$0")/lib/desktop.sh"
 
 require_tools Xvfb openbox xdotool wmctrl xwd python3 timeout
-for binary in "$seascape" "$ringdemo" "$client"; do
+for binary in "$seascape" "$ringdemo" "$client" "$picture_check"; do
   [ -x "$binary" ] || fail "no binary at $binary"
 done
 
@@ -135,7 +139,30 @@ XSCREENSAVER_WINDOW=junk "$seascape" 2>"$work/stderr" && fail "XSCREENSAVER_WIND
 grep -q "XSCREENSAVER_WINDOW 'junk'" "$work/stderr" ||
   fail "no reason for a bad XSCREENSAVER_WINDOW: $(cat "$work/stderr")"
 
-# 5. The daemon's entries are well-formed and ask only for options the
+# 5. Frames of small changes, a new colour table and a new window size end
+# in exactly the picture the scaler makes of the last frame at once, both
+# through shared memory and through the connection (MODE13_NO_SHM); one
+# segment at a time, gone with the display.
+[ "$("$picture_check")" = "shared memory 1 0" ] || fail "through shared memory: $("$picture_check" 2>&1)"
+[ "$(MODE13_NO_SHM=1 "$picture_check")" = "connection 0 0" ] ||
+  fail "through the connection: $(MODE13_NO_SHM=1 "$picture_check" 2>&1)"
+# The segment is marked for removal as soon as the server has it, so even a
+# hack killed outright leaves none behind.
+segments_of() { awk -v pid="$1" 'NR > 1 && $5 == pid' /proc/sysvipc/shm | wc -l; }
+"$seascape" --root 2>"$work/stderr" &
+killed=$!
+pids+=("$killed")
+sleep 2
+[ "$(segments_of "$killed")" = 1 ] || fail "seascape --root has $(segments_of "$killed") shared segments, not 1"
+kill -KILL "$killed"
+wait "$killed" 2>/dev/null
+for _ in $(seq 50); do
+  [ "$(segments_of "$killed")" = 0 ] && break
+  sleep 0.1
+done
+[ "$(segments_of "$killed")" = 0 ] || fail "a killed seascape left its shared memory behind"
+
+# 6. The daemon's entries are well-formed and ask only for options the
 # binaries take.
 config="$(dirname "$0")/../../hosts/screensaver/config"
 for program in seascape ringdemo; do
