@@ -22,7 +22,7 @@ done
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DMODE13_BENCHMARKS=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" --target ringdemo seascape mode13 \
-  ringdemo_bench seascape_bench hosts_bench raster_bench bare_present >/dev/null
+  ringdemo_bench seascape_bench hosts_bench raster_bench bare_present test_client >/dev/null
 
 work="$(mktemp -d)"
 pids=()
@@ -108,14 +108,38 @@ measure_window() {
 for size in 1280x960 1920x1080; do
   for program in bare bare-parts ringdemo seascape; do measure_window "$program" "$size" cpu; done
 done
-# The screensaver host on the whole root window (2560 x 1600).
-for _ in $(seq "$cpu_repeats"); do
-  echo "perf: seascape on the root window for ${cpu_seconds}s" >&2
-  "$build/seascape/seascape" --root 2>/dev/null &
-  pid=$!
-  pids+=("$pid")
-  sleep 2
-  measure_cpu "$pid" "seascape 2560x1600 root"
+# The screensaver host on the whole root window (2560 x 1600), then in a
+# 1280 x 960 window of another client (made after, so that it covers no
+# part of the root window): its picture in memory shared with the X server,
+# and through the connection (MODE13_NO_SHM), as where no segment can be had.
+measure_screensaver() {
+  local program="$1" where="$2" way="$3" size=2560x1600 target=(--root)
+  [ "$where" = root ] || { size=1280x960; target=(--window-id "$client_window"); }
+  for _ in $(seq "$cpu_repeats"); do
+    echo "perf: $program as a screensaver ($where, $way) for ${cpu_seconds}s" >&2
+    if [ "$way" = connection ]; then export MODE13_NO_SHM=1; else unset MODE13_NO_SHM; fi
+    "$build/$program/$program" "${target[@]}" 2>/dev/null &
+    local pid=$!
+    pids+=("$pid")
+    sleep 2
+    measure_cpu "$pid" "$program $size $where/$way"
+  done
+  unset MODE13_NO_SHM
+}
+client_window=""
+for where in root window; do
+  if [ "$where" = window ]; then
+    "$build/tests/test_client" window 1280 960 >"$work/client_window" &
+    pids+=($!)
+    for _ in $(seq 50); do
+      [ -s "$work/client_window" ] && break
+      sleep 0.1
+    done
+    client_window="$(cat "$work/client_window")"
+  fi
+  for program in seascape ringdemo; do
+    for way in shm connection; do measure_screensaver "$program" "$where" "$way"; done
+  done
 done
 for way in gpu gpu/software; do
   for program in ringdemo seascape; do cpu_repeats=1 measure_window "$program" 1280x960 "$way"; done
@@ -302,7 +326,10 @@ ways = {
     "cpu": "CPU scaling, changed parts to the window surface (the host's choice here)",
     "gpu": "SDL's renderer: OpenGL (Mesa, software)",
     "gpu/software": "SDL's renderer: software",
-    "root": "as a screensaver on the root window: changed parts put with XPutImage",
+    "root/shm": "as a screensaver on the root window: changed parts in shared memory",
+    "root/connection": "as a screensaver on the root window: changed parts through the connection",
+    "window/shm": "as a screensaver in another client's window: changed parts in shared memory",
+    "window/connection": "as a screensaver in another client's window: changed parts through the connection",
 }
 bare = {"bare": "bare SDL program, whole surface", "bare-parts": "bare SDL program, 39 small rectangles"}
 runs = {}
@@ -332,6 +359,16 @@ w("it what the after-sleep figure above shows, not what the benchmarks run back 
 w("show. Through SDL's renderer without a GPU, Mesa's rasteriser redraws the whole window")
 w("on many threads at many times the cost. A real GPU takes the scaling off the CPU; that")
 w("is not measured here.")
+w("")
+w("As a screensaver the host keeps the same picture, scaled straight into an image in")
+w("memory shared with the X server: only the rectangles of the changed parts go through the")
+w("connection, and the server copies their pixels from that memory to the screen. The next")
+w("frame writes into the image once the server has said it read the last one (asked for with")
+w("each frame's last put; the word comes within the frame's sleep), which measured the same,")
+w("within the noise of these runs, as a round trip to the server after every frame. Through")
+w("the connection, as where no segment can be had (a server on another machine, or")
+w("`MODE13_NO_SHM=1`), Xlib copies the parts into its buffer, the kernel through the socket")
+w("and the server out of it again.")
 w("")
 w("## Start-up to the first presented frame")
 w("")
