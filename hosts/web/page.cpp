@@ -35,7 +35,7 @@ EM_JS(void, js_draw_picture, (const std::uint8_t* rgba, int x, int y, int w, int
                     : page.screenContext,
       source, sourceContext: source.getContext("2d"),
       upscaled, upscaledContext: upscaled.getContext("2d"),
-      pixels: null,  // the upscale as an ImageData, when it is up to date
+      pixels: null,  // the upscale's pixels, right where they were put last
     };
     if (aside) page.aside = layers.screen.canvas;
     else page.layers = layers;
@@ -53,8 +53,7 @@ EM_JS(void, js_draw_picture, (const std::uint8_t* rgba, int x, int y, int w, int
     context.imageSmoothingEnabled = on;
     if (on) context.imageSmoothingQuality = "low";
   };
-  if (count === 0) {
-    layers.pixels = null;
+  const drawWhole = () => {
     const frame = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, 320 * 200 * 4), 320, 200);
     layers.sourceContext.putImageData(frame, 0, 0);
     const to = exact ? screen : layers.upscaledContext;
@@ -64,8 +63,8 @@ EM_JS(void, js_draw_picture, (const std::uint8_t* rgba, int x, int y, int w, int
     if (exact) return;
     smooth(screen, true);
     screen.drawImage(upscaled, x, y, w, h);
-    return;
-  }
+  };
+  if (count === 0) return drawWhole();
   // Each pixel of a rectangle of the frame as fx x fy pixels of the upscale.
   const from = new Uint32Array(HEAPU8.buffer, rgba, 320 * 200);
   const upscale = (to, rx, ry, rw, rh) => {
@@ -79,9 +78,13 @@ EM_JS(void, js_draw_picture, (const std::uint8_t* rgba, int x, int y, int w, int
     }
   };
   if (!layers.pixels || layers.pixels.width !== uw || layers.pixels.height !== uh) {
-    layers.pixels = new ImageData(uw, uh);
+    try {
+      layers.pixels = new ImageData(uw, uh);
+    } catch (e) {  // no memory for it: the canvases alone, as a whole draw
+      layers.pixels = null;
+      return drawWhole();
+    }
     layers.pixelWords = new Uint32Array(layers.pixels.data.buffer);
-    upscale(layers.pixelWords, 0, 0, 320, 200);
   }
   const r = HEAP32.subarray(rects >> 2, (rects >> 2) + 4 * count);
   const to = exact ? screen : layers.upscaledContext;
@@ -95,8 +98,10 @@ EM_JS(void, js_draw_picture, (const std::uint8_t* rgba, int x, int y, int w, int
   // drawn alone blends differently at its edges. The browser works out the
   // blending along each row from the draw's left edge on, so every clip
   // starts at the picture's left, and rounding comes out as in a whole
-  // draw. Each covers a run of rows with changes, grown out to whole pixels
-  // and by two more for the reach of the blending.
+  // draw. Each covers a run of rows with changes, grown out to whole pixels,
+  // which holds all that the blending reaches while the fit shrinks the
+  // upscale, and by two pixels more: for a fit that enlarges it (past 16
+  // times) and for browsers that sample a little differently.
   smooth(screen, true);
   const sx = w / 320, sy = h / 200;
   const top = (i) => Math.floor(y + r[i + 1] * sy) - 2;

@@ -348,6 +348,10 @@ EMSCRIPTEN_KEEPALIVE long web_presents(int which) {
   return which == 0 ? presents.whole : presents.changed_only;
 }
 
+// Presents the frame buffer as it stands, for tests that change it between
+// frames.
+EMSCRIPTEN_KEEPALIVE void web_present() { hosts::host().present(); }
+
 // Draws the picture last presented whole onto Module.page.aside, a canvas of
 // the screen's size, for tests to hold beside the screen.
 EMSCRIPTEN_KEEPALIVE void web_draw_whole_aside() { hosts::host().display.draw_whole_aside(); }

@@ -8,7 +8,8 @@ Selenium over a local server of the built page.
   ends on any key. The browser's own action is held back only for keys the
   program takes; Alt+Enter toggles fullscreen.
 - Presents that draw only what changed leave the canvas exactly as a draw
-  of the whole picture would, with the smooth fit and the whole-number one.
+  of the whole picture would, with the smooth fit and the whole-number one,
+  over programs' frames and over scattered single pixels.
 - A rastertour click with the mouse draws where it was made.
 - URL parameters that cannot run say why on the page.
 - The picture on the page is 4:3 (a screenshot of the page is saved).
@@ -56,10 +57,9 @@ COMPARISONS = [
 # name, URL parameters, the canvas's size (CSS pixels) set once the program
 # runs (None: the page's own)
 CHANGES_DRAWN = [
-    ("ringdemo, smooth fit, new colours midway",
-     f"program=ringdemo&clock={CLOCK}&frames=200&key=100:space", None),
-    ("seascape, whole-number fit (5 x 6) after a resize",
-     f"program=seascape&clock={CLOCK}&frames=200", (1600, 1200)),
+    ("seascape, smooth fit", f"program=seascape&clock={CLOCK}&frames=200", None),
+    ("ringdemo, whole-number fit (5 x 6) after a resize, new colours midway",
+     f"program=ringdemo&clock={CLOCK}&frames=200&key=100:space", (1600, 1200)),
 ]
 
 
@@ -191,6 +191,36 @@ def check_changes_drawn_exactly(page):
             assert tuple(size) == css_size, f"{name}: the canvas is {size}"
         assert differing == 0, \
             f"{name}: {differing} pixels of the {size} canvas differ from a whole draw, first {first}"
+
+
+# Scattered single pixels set in the stopped program's frame buffer, each
+# round presented: the smallest changes, where the blending's reach past
+# them matters most. Gives the number of presents.
+SCATTER_PIXELS = """
+let seed = arguments[0];
+const random = (n) => { seed = (Math.imul(seed, 1664525) + 1013904223) >>> 0; return (seed >>> 8) % n; };
+const at = Module._web_frame_buffer();
+for (let round = 0; round < 40; ++round) {
+  for (let k = random(4) + 1; k > 0; --k) Module.HEAPU8[at + random(64000)] = random(256);
+  mode13.present();
+}
+"""
+
+
+def check_scattered_changes_drawn_exactly(page):
+    page.load(f"program=ringdemo&clock={CLOCK}&frames=10")
+    page.wait(lambda: page.state() == "stopped", "the stop")
+    for seed, css_size in [(1, None), (2, (1001, 577)), (3, (333, 1000))]:
+        if css_size:
+            page.js("const s = document.getElementById('screen').style;"
+                    "s.width = arguments[0] + 'px'; s.height = arguments[1] + 'px';", *css_size)
+        before = page.js("return mode13.presents()")
+        page.js(SCATTER_PIXELS, seed)
+        whole, changed_only = (a - b for a, b in zip(page.js("return mode13.presents()"), before))
+        assert changed_only >= 35, f"{css_size}: {whole} whole presents, {changed_only} of changes"
+        differing, first, size = page.js(COMPARE_WITH_WHOLE_DRAW)
+        assert differing == 0, \
+            f"{size} canvas: {differing} pixels differ from a whole draw, first {first}"
 
 
 def check_ringdemo_keys(page, credit_line):
@@ -429,6 +459,8 @@ def main():
         checks = [
             ("page equals mode13 shot", lambda: check_comparisons(page, args.mode13, work)),
             ("changes drawn exactly", lambda: check_changes_drawn_exactly(page)),
+            ("scattered changes drawn exactly",
+             lambda: check_scattered_changes_drawn_exactly(page)),
             ("ringdemo keys", lambda: check_ringdemo_keys(page, args.credit_line)),
             ("browser keys", lambda: check_browser_keys(page)),
             ("bad parameters explained", lambda: check_bad_parameters_explained(page)),
