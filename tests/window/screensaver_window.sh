@@ -141,11 +141,28 @@ grep -q "XSCREENSAVER_WINDOW 'junk'" "$work/stderr" ||
 
 # 5. Frames of small changes, a new colour table and a new window size end
 # in exactly the picture the scaler makes of the last frame at once, both
-# through shared memory and through the connection (MODE13_NO_SHM); one
-# segment at a time, gone with the display.
-[ "$("$picture_check")" = "shared memory 1 0" ] || fail "through shared memory: $("$picture_check" 2>&1)"
-[ "$(MODE13_NO_SHM=1 "$picture_check")" = "connection 0 0" ] ||
-  fail "through the connection: $(MODE13_NO_SHM=1 "$picture_check" 2>&1)"
+# through shared memory and through the connection (MODE13_NO_SHM), on this
+# 24-bit screen and on a 16-bit one, where each pixel is converted to the
+# window's layout; one segment at a time, gone with the display.
+Xvfb -displayfd 3 -screen 0 800x700x16 -nolisten tcp 3>"$work/display16" 2>"$work/xvfb16.log" &
+pids+=($!)
+for _ in $(seq 100); do
+  [ -s "$work/display16" ] && break
+  sleep 0.1
+done
+[ -s "$work/display16" ] || fail "a 16-bit Xvfb did not start: $(cat "$work/xvfb16.log")"
+# The check on screen $1 (with the environment $3...) succeeds and says $2.
+check_picture() {
+  local screen="$1" expected="$2" said
+  shift 2
+  said="$(env DISPLAY="$screen" "$@" "$picture_check" 2>"$work/picture.err")" &&
+    [ "$said" = "$expected" ] ||
+    fail "on $screen $*: the check said '$said' (wanted '$expected'): $(cat "$work/picture.err")"
+}
+for screen in "$DISPLAY" ":$(head -n1 "$work/display16")"; do
+  check_picture "$screen" "shared memory 1 0"
+  check_picture "$screen" "connection 0 0" MODE13_NO_SHM=1
+done
 # The segment is marked for removal as soon as the server has it, so even a
 # hack killed outright leaves none behind.
 segments_of() { awk -v pid="$1" 'NR > 1 && $5 == pid' /proc/sysvipc/shm | wc -l; }
