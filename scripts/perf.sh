@@ -34,11 +34,16 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# --- Benchmarks: the median of five repetitions of each ---------------------
+# --- Benchmarks: the median of five repetitions of each, in three processes -
+# A process keeps the speed it starts with: on a machine whose cores are
+# shared with others, one runs the same loop up to 1.7 times slower than the
+# next. Each benchmark is reported from the fastest of three.
 for area in ringdemo seascape hosts raster; do
-  echo "perf: ${area}_bench" >&2
-  "$build/bench/${area}_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
-    --benchmark_format=json >"$work/$area.json" 2>/dev/null
+  for run in 1 2 3; do
+    echo "perf: ${area}_bench ($run of 3)" >&2
+    "$build/bench/${area}_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+      --benchmark_format=json >"$work/$area.$run.json" 2>/dev/null
+  done
 done
 
 # --- In a window under Xvfb -----------------------------------------------
@@ -180,10 +185,15 @@ import json, os, re, statistics, sys, datetime
 work, out, machine, compiler, sdl, load, cpu_seconds, cpu_repeats = sys.argv[1:9]
 
 def medians(area):
+    """Each benchmark's median from the process that ran it fastest."""
     rows = {}
-    for b in json.load(open(f"{work}/{area}.json"))["benchmarks"]:
-        if b.get("aggregate_name") == "median":
-            rows[b["run_name"]] = b
+    for run in (1, 2, 3):
+        for b in json.load(open(f"{work}/{area}.{run}.json"))["benchmarks"]:
+            if b.get("aggregate_name") != "median":
+                continue
+            kept = rows.get(b["run_name"])
+            if kept is None or b["real_time"] < kept["real_time"]:
+                rows[b["run_name"]] = b
     return rows
 
 def ns(b):
@@ -200,7 +210,8 @@ w("benchmarks (RelWithDebInfo, as the README's build) and writes this file afres
 w("")
 w(f"- Machine: {machine}; load average at the end {load}")
 w(f"- Compiler: {compiler}; SDL {sdl}; {datetime.date.today().isoformat()}")
-w("- Benchmarks: Google Benchmark, median of 5 repetitions; wall time per call.")
+w("- Benchmarks: Google Benchmark, median of 5 repetitions in each of three processes, the")
+w("  fastest process's; wall time per call.")
 w("")
 w("## Headless frames")
 w("")
