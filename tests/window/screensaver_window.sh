@@ -144,13 +144,7 @@ grep -q "XSCREENSAVER_WINDOW 'junk'" "$work/stderr" ||
 # through shared memory and through the connection (MODE13_NO_SHM), on this
 # 24-bit screen and on a 16-bit one, where each pixel is converted to the
 # window's layout; one segment at a time, gone with the display.
-Xvfb -displayfd 3 -screen 0 800x700x16 -nolisten tcp 3>"$work/display16" 2>"$work/xvfb16.log" &
-pids+=($!)
-for _ in $(seq 100); do
-  [ -s "$work/display16" ] && break
-  sleep 0.1
-done
-[ -s "$work/display16" ] || fail "a 16-bit Xvfb did not start: $(cat "$work/xvfb16.log")"
+start_xvfb 800x700x16 >"$work/display16"
 # The check on screen $1 (with the environment $3...) succeeds and says $2.
 check_picture() {
   local screen="$1" expected="$2" said
@@ -159,7 +153,7 @@ check_picture() {
     [ "$said" = "$expected" ] ||
     fail "on $screen $*: the check said '$said' (wanted '$expected'): $(cat "$work/picture.err")"
 }
-for screen in "$DISPLAY" ":$(head -n1 "$work/display16")"; do
+for screen in "$DISPLAY" "$(cat "$work/display16")"; do
   check_picture "$screen" "shared memory 1 0"
   check_picture "$screen" "connection 0 0" MODE13_NO_SHM=1
 done

@@ -24,18 +24,27 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Xvfb picks a free display number itself and writes it to the descriptor,
-# so parallel runs cannot clash. openbox lets wmctrl close windows as a
-# person would.
-start_desktop() {
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# Starts an X server with the screen $1 (WIDTHxHEIGHTxDEPTH) and prints its
+# display (":N"). Xvfb picks a free display number itself and writes it to
+# the descriptor, so parallel runs cannot clash. Its pid goes into pids.
+start_xvfb() {
+  local screen="$1" number="$work/display.$1"
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$number" >/dev/null 2>"$number.log" &
   pids+=($!)
   for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
+    [ -s "$number" ] && break
     sleep 0.1
   done
-  [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-  export DISPLAY=":$(head -n1 "$work/display")"
+  [ -s "$number" ] || fail "Xvfb ($screen) did not start: $(cat "$number.log")"
+  echo ":$(head -n1 "$number")"
+}
+
+# The desktop the tests run on; openbox lets wmctrl close windows as a
+# person would.
+start_desktop() {
+  # Not in a subshell: the server's pid must reach pids.
+  start_xvfb 1280x1024x24 >"$work/display"
+  export DISPLAY="$(cat "$work/display")"
 
   openbox --sm-disable >"$work/openbox.log" 2>&1 &
   pids+=($!)
