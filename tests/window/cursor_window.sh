@@ -48,13 +48,18 @@ expect_cursor shown "seascape, just after the mouse moved"
 sleep 2.5
 expect_cursor hidden "seascape, the mouse still for 3 s"
 # The icon comes at the program's 70th frame, which a loaded machine can
-# reach late: asked for again for a few seconds.
+# reach late: asked for again for a few seconds. The whole answer is read
+# before it is searched, since xprop ended early by a closed pipe would fail.
+has_icon() {
+  local answer
+  answer="$(xprop -id "$window" _NET_WM_ICON)"
+  [[ "$answer" == *"Icon (64 x 64)"* ]]
+}
 for _ in $(seq 50); do
-  xprop -id "$window" _NET_WM_ICON | grep -q "Icon (64 x 64)" && break
+  has_icon && break
   sleep 0.1
 done
-xprop -id "$window" _NET_WM_ICON | grep -q "Icon (64 x 64)" ||
-  fail "seascape's window has no 64 x 64 icon: $(xprop -id "$window" _NET_WM_ICON | head -n1)"
+has_icon || fail "seascape's window has no 64 x 64 icon: $(xprop -id "$window" _NET_WM_ICON | head -c 200)"
 xdotool mousemove_relative 20 20
 sleep 0.5
 expect_cursor shown "seascape, after the mouse moved again"

@@ -12,7 +12,7 @@ require_tools Xvfb openbox xdotool wmctrl timeout
 
 credit="$(ringdemo_credit_line)"
 start_desktop
-xvfb="${pids[0]}"
+xvfb="$desktop_server"
 
 # Signals go to ringdemo itself, not through timeout, which would forward
 # only the first; the cleanup ends it whatever happens.

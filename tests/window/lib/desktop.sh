@@ -16,10 +16,16 @@ require_tools() {
 
 work="$(mktemp -d)"
 pids=()
+# Only pids that are still this shell's children are ended: a process that
+# ended earlier left its pid free, and on a busy machine another test's X
+# server or program may have it by now.
 cleanup() {
-  local pid
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
+  local pid live=()
+  for pid in "${pids[@]}"; do
+    [ "$(ps -o ppid= -p "$pid" 2>/dev/null | tr -d ' ')" = "$$" ] && live+=("$pid")
+  done
+  for pid in "${live[@]}"; do kill "$pid" 2>/dev/null; done
+  for pid in "${live[@]}"; do wait "$pid" 2>/dev/null; done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -40,29 +46,44 @@ start_xvfb() {
 }
 
 # The desktop the tests run on; openbox lets wmctrl close windows as a
-# person would.
+# person would. Sets desktop_server to the X server's pid. On a loaded
+# machine openbox has once failed to open a display that had just been
+# announced; a desktop that does not come up is reported on stderr and
+# made again, three times at most.
 start_desktop() {
-  # Not in a subshell: the server's pid must reach pids.
-  start_xvfb 1280x1024x24 >"$work/display"
-  export DISPLAY="$(cat "$work/display")"
-
-  openbox --sm-disable >"$work/openbox.log" 2>&1 &
-  pids+=($!)
-  for _ in $(seq 100); do
-    wmctrl -m >/dev/null 2>&1 && break
-    sleep 0.1
+  local attempt wm
+  for attempt in 1 2 3; do
+    # Not in a subshell: the server's pid must reach pids.
+    start_xvfb 1280x1024x24 >"$work/display"
+    desktop_server="${pids[-1]}"
+    export DISPLAY="$(cat "$work/display")"
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    wm=$!
+    pids+=("$wm")
+    for _ in $(seq 100); do
+      wmctrl -m >/dev/null 2>&1 && return 0
+      kill -0 "$wm" 2>/dev/null || break
+      sleep 0.1
+    done
+    echo "desktop, attempt $attempt: openbox did not start on $DISPLAY:" \
+      "$(cat "$work/openbox.log"); the X server is" \
+      "$(kill -0 "$desktop_server" 2>/dev/null && echo running || echo gone):" \
+      "$(cat "$work/display.1280x1024x24.log")" >&2
+    kill "$wm" "$desktop_server" 2>/dev/null
+    wait "$wm" "$desktop_server" 2>/dev/null
+    rm -f "$work/display.1280x1024x24"
   done
-  wmctrl -m >/dev/null 2>&1 || fail "openbox did not start: $(cat "$work/openbox.log")"
+  fail "no desktop after three attempts"
 }
 
-# ringdemo's credit line as the program defines it, without its line break.
-# Waits up to 10 s for a window of exactly this name and prints its id. It
-# asks again rather than with --sync: xdotool's search dies of an X error
+# Waits up to 10 s for a shown window of exactly this name and prints its id;
+# one not yet mapped could not take the focus (BadMatch). It asks again
+# rather than with --sync: xdotool's search dies of an X error
 # when a window (such as the last program's) goes away while it looks.
 find_window() {
   local name="$1" deadline=$((SECONDS + 10)) found
   while [ "$SECONDS" -lt "$deadline" ]; do
-    found="$(xdotool search --name "^$name\$" 2>/dev/null | head -n1)"
+    found="$(xdotool search --onlyvisible --name "^$name\$" 2>/dev/null | head -n1)"
     if [ -n "$found" ]; then
       echo "$found"
       return 0
@@ -72,6 +93,7 @@ find_window() {
   return 1
 }
 
+# ringdemo's credit line as the program defines it, without its line break.
 ringdemo_credit_line() {
   local source_dir
   source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)"
