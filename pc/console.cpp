@@ -6,7 +6,6 @@
 #include "pc/machine_state.hpp"
 
 namespace pc {
-namespace {
 
 bool write_all(int fd, std::string_view text) {
   while (!text.empty()) {
@@ -17,8 +16,6 @@ bool write_all(int fd, std::string_view text) {
   }
   return true;
 }
-
-}  // namespace
 
 bool write_standard_error(std::string_view text) {
   const auto& sink = detail::machine().stderr_sink;

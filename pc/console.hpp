@@ -6,6 +6,10 @@
 
 namespace pc {
 
+// Writes every byte of text to the descriptor, going on after interrupted
+// writes; false on an error or a descriptor that takes nothing.
+bool write_all(int fd, std::string_view text);
+
 // Writes text to standard error; true when every byte was written.
 bool write_standard_error(std::string_view text);
 

@@ -3,7 +3,6 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -41,16 +40,6 @@ double process_cpu_seconds() {
   timespec t{};
   ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-bool write_all(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
 }
 
 struct PaintCounts {
@@ -287,7 +276,7 @@ int run_in_terminal(const pc::Program& program, const TerminalOptions& options) 
       held_errors.append(text);
       return true;
     }
-    return write_all(STDERR_FILENO, text);
+    return pc::write_all(STDERR_FILENO, text);
   });
   pc::install_display(&display);
   TerminalHost host(display, options);
@@ -299,14 +288,14 @@ int run_in_terminal(const pc::Program& program, const TerminalOptions& options) 
     display.close();
     pc::install_display(nullptr);
     pc::set_standard_error_sink({});
-    write_all(STDERR_FILENO, held_errors);
+    pc::write_all(STDERR_FILENO, held_errors);
     throw;
   }
   if (pc::display_is_open()) pc::restore_startup_display();
   display.close();
   pc::install_display(nullptr);
   pc::set_standard_error_sink({});
-  if (!held_errors.empty() && !write_all(STDERR_FILENO, held_errors)) status = 255;
+  if (!held_errors.empty() && !pc::write_all(STDERR_FILENO, held_errors)) status = 255;
   if (options.report) {
     const PaintCounts c = display.counts();
     const double painted = c.frames_painted > 0 ? static_cast<double>(c.frames_painted) : 1.0;

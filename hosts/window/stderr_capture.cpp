@@ -6,23 +6,14 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
+
+#include "pc/console.hpp"
 
 namespace hosts {
 namespace {
 
 bool verbose_on = false;
-
-void write_all(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    done += static_cast<std::size_t>(n);
-  }
-}
 
 extern "C" void sdl_log_line(void*, int, SDL_LogPriority, const char* message) {
   if (verbose_on && message != nullptr) verbose_text("SDL: " + std::string(message) + "\n");
@@ -70,7 +61,7 @@ void route_sdl_log(bool verbose) {
 }
 
 void verbose_text(const std::string& text) {
-  if (verbose_on) write_all(STDERR_FILENO, text);
+  if (verbose_on) pc::write_all(STDERR_FILENO, text);
 }
 
 }  // namespace hosts
