@@ -32,9 +32,11 @@ trap cleanup EXIT
 
 # Starts an X server with the screen $1 (WIDTHxHEIGHTxDEPTH) and prints its
 # display (":N"). Xvfb picks a free display number itself and writes it to
-# the descriptor, so parallel runs cannot clash. Its pid goes into pids.
+# the descriptor, so parallel runs cannot clash. Its pid goes into pids, its
+# messages into $work/display.$1.log.
 start_xvfb() {
   local screen="$1" number="$work/display.$1"
+  : >"$number"  # a number from an earlier server of this screen is no answer
   Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$number" >/dev/null 2>"$number.log" &
   pids+=($!)
   for _ in $(seq 100); do
@@ -51,10 +53,10 @@ start_xvfb() {
 # announced; a desktop that does not come up is reported on stderr and
 # made again, three times at most.
 start_desktop() {
-  local attempt wm
+  local attempt wm screen=1280x1024x24
   for attempt in 1 2 3; do
     # Not in a subshell: the server's pid must reach pids.
-    start_xvfb 1280x1024x24 >"$work/display"
+    start_xvfb "$screen" >"$work/display"
     desktop_server="${pids[-1]}"
     export DISPLAY="$(cat "$work/display")"
     openbox --sm-disable >"$work/openbox.log" 2>&1 &
@@ -68,10 +70,9 @@ start_desktop() {
     echo "desktop, attempt $attempt: openbox did not start on $DISPLAY:" \
       "$(cat "$work/openbox.log"); the X server is" \
       "$(kill -0 "$desktop_server" 2>/dev/null && echo running || echo gone):" \
-      "$(cat "$work/display.1280x1024x24.log")" >&2
+      "$(cat "$work/display.$screen.log")" >&2
     kill "$wm" "$desktop_server" 2>/dev/null
     wait "$wm" "$desktop_server" 2>/dev/null
-    rm -f "$work/display.1280x1024x24"
   done
   fail "no desktop after three attempts"
 }
