@@ -12,13 +12,21 @@ command -v python3 >/dev/null || fail "python3 is not installed (scripts/bootstr
 
 lib="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 work="$(mktemp -d)"
+# Each pane gets a server on a socket of its own: kill-server returns before
+# the old server has gone, and a new session on its socket would reach the
+# dying server ("server exited unexpectedly").
+servers=0
+socket() { echo "$work/tmux.$servers"; }
 cleanup() {
-  tmux -S "$work/tmux" kill-server 2>/dev/null
+  local n
+  for ((n = 1; n <= servers; n++)); do
+    tmux -S "$work/tmux.$n" kill-server 2>/dev/null
+  done
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-t() { tmux -S "$work/tmux" "$@"; }
+t() { tmux -S "$(socket)" "$@"; }
 
 # run_in_pane COLUMNS ROWS COMMAND...: a fresh pane of that size runs the
 # command (its pid in $work/pid); when it ends, its status goes to
@@ -26,7 +34,8 @@ t() { tmux -S "$work/tmux" "$@"; }
 run_in_pane() {
   local columns=$1 rows=$2
   shift 2
-  t kill-server 2>/dev/null
+  [ "$servers" -gt 0 ] && t kill-server 2>/dev/null
+  servers=$((servers + 1))
   rm -f "$work/pid" "$work/status" "$work/stty.before" "$work/stty.after"
   cat >"$work/pane.sh" <<'PANE'
 work=$1
