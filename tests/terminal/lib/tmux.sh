@@ -16,7 +16,7 @@ work="$(mktemp -d)"
 # the old server has gone, and a new session on its socket would reach the
 # dying server ("server exited unexpectedly").
 servers=0
-socket() { echo "$work/tmux.$servers"; }
+socket="$work/tmux.0"
 cleanup() {
   local n
   for ((n = 1; n <= servers; n++)); do
@@ -26,7 +26,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-t() { tmux -S "$(socket)" "$@"; }
+t() { tmux -S "$socket" "$@"; }
 
 # run_in_pane COLUMNS ROWS COMMAND...: a fresh pane of that size runs the
 # command (its pid in $work/pid); when it ends, its status goes to
@@ -36,6 +36,7 @@ run_in_pane() {
   shift 2
   [ "$servers" -gt 0 ] && t kill-server 2>/dev/null
   servers=$((servers + 1))
+  socket="$work/tmux.$servers"
   rm -f "$work/pid" "$work/status" "$work/stty.before" "$work/stty.after"
   cat >"$work/pane.sh" <<'PANE'
 work=$1
