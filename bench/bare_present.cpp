@@ -1,9 +1,10 @@
 // A yardstick for the window's CPU: an SDL program that does nothing but
 // present its whole window surface at 70 frames/s, as any program showing
 // a picture must at the least. Runs until closed or signalled. With "parts",
-// it hands over 39 small rectangles a frame instead, about what ringdemo's
-// changes come to in a 1280 x 960 window.
-// Usage: bare_present [WIDTH HEIGHT [parts]]
+// it hands over small rectangles a frame instead: 39 by default, as many as
+// ringdemo's and seascape's changes come to (38 to 39 a frame), 30 x 38
+// pixels each in a 1280 x 960 window, grown with the picture's height.
+// Usage: bare_present [WIDTH HEIGHT [parts [COUNT]]]
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
@@ -16,6 +17,7 @@
 
 namespace {
 
+constexpr int max_rects = 1024;
 volatile std::sig_atomic_t stop = 0;
 extern "C" void on_signal(int) { stop = 1; }
 
@@ -25,6 +27,11 @@ int main(int argc, char** argv) {
   const int w = argc > 2 ? std::atoi(argv[1]) : 1280;
   const int h = argc > 2 ? std::atoi(argv[2]) : 960;
   const bool parts = argc > 3 && std::string_view(argv[3]) == "parts";
+  const int count = argc > 4 ? std::atoi(argv[4]) : 39;
+  if (w <= 0 || h <= 0 || count < 1 || count > max_rects) {
+    std::fprintf(stderr, "bare_present: sizes above 0 and 1 to %d rectangles\n", max_rects);
+    return 1;
+  }
   std::signal(SIGTERM, on_signal);
   std::signal(SIGINT, on_signal);
   SDL_SetMainReady();
@@ -43,8 +50,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 96));
-  SDL_Rect rects[39];
-  for (int i = 0; i < 39; ++i) rects[i] = {(i % 13) * w / 13, (i / 13) * h / 3, 30, 38};
+  // In rows of 13 across the window, as far apart as the rows allow.
+  SDL_Rect rects[max_rects];
+  const int rows = (count + 12) / 13;
+  for (int i = 0; i < count; ++i) {
+    rects[i] = {(i % 13) * w / 13, (i / 13) * h / rows, 30 * h / 960, 38 * h / 960};
+  }
   using Clock = std::chrono::steady_clock;
   const auto period = std::chrono::nanoseconds(1'000'000'000 / 70);
   auto next = Clock::now();
@@ -54,7 +65,7 @@ int main(int argc, char** argv) {
       if (event.type == SDL_QUIT) stop = 1;
     }
     if (parts) {
-      SDL_UpdateWindowSurfaceRects(window, rects, 39);
+      SDL_UpdateWindowSurfaceRects(window, rects, count);
     } else {
       SDL_UpdateWindowSurface(window);
     }

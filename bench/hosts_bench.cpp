@@ -11,16 +11,16 @@
 #include <utility>
 #include <vector>
 
-#include "hosts/headless/headless_display.hpp"
-#include "hosts/shared/damage.hpp"
-#include "hosts/shared/letterbox.hpp"
-#include "hosts/shared/present.hpp"
-#include "hosts/shared/sharp_scale.hpp"
-#include "hosts/window/sdl_reference.hpp"
-#include "pc/clock.hpp"
-#include "pc/host/display.hpp"
-#include "pc/host/machine.hpp"
-#include "ringdemo/program.hpp"
+#include "mode13/hosts/headless/headless_display.hpp"
+#include "mode13/hosts/shared/damage.hpp"
+#include "mode13/hosts/shared/letterbox.hpp"
+#include "mode13/hosts/shared/present.hpp"
+#include "mode13/hosts/shared/sharp_scale.hpp"
+#include "mode13/hosts/window/sdl_reference.hpp"
+#include "mode13/pc/clock.hpp"
+#include "mode13/pc/host/display.hpp"
+#include "mode13/pc/host/machine.hpp"
+#include "mode13/ringdemo/program.hpp"
 
 namespace {
 
@@ -179,7 +179,8 @@ void scaled_picture_ringdemo(benchmark::State& state, int w, int h, Between betw
   std::vector<std::uint32_t> out(static_cast<std::size_t>(w) * h);
   const hosts::UpscaleFactors factors = hosts::upscale_factors({0, 0, w, h}, 0);
   const auto pitch = static_cast<std::size_t>(w);
-  hosts::ScaledPicture picture;
+  // As the window host keeps it: the X server reads the picture, not us.
+  hosts::ScaledPicture picture(hosts::PictureReader::another_process);
   picture.update(frames[0], dac, out, w, h, pitch, factors, false);
   std::size_t next = 1;
   std::int64_t changed = 0;
@@ -246,7 +247,7 @@ BENCHMARK(BM_ArgbFrameRingdemo);
 
 // Finding what changed, the first step of every update above: comparing
 // ringdemo's frames in order with the one before.
-void BM_FrameDamageRingdemo(benchmark::State& state) {
+void frame_damage_ringdemo(benchmark::State& state, Between between) {
   const auto& frames = ringdemo_frames();
   if (frames.empty()) {
     state.SkipWithError("ringdemo did not start");
@@ -256,16 +257,30 @@ void BM_FrameDamageRingdemo(benchmark::State& state) {
   damage.update(frames[0]);
   std::size_t next = 1;
   for (auto _ : state) {
-    if (next == frames.size()) {
+    if (next == frames.size() || between != Between::nothing) {
       state.PauseTiming();
-      damage.update(frames[0]);
-      next = 1;
+      if (next == frames.size()) {
+        damage.update(frames[0]);
+        next = 1;
+      }
+      pause_between(between);
       state.ResumeTiming();
     }
     benchmark::DoNotOptimize(damage.update(frames[next++]).size());
     benchmark::ClobberMemory();
   }
 }
+
+void BM_FrameDamageRingdemo(benchmark::State& state) {
+  frame_damage_ringdemo(state, Between::nothing);
+}
 BENCHMARK(BM_FrameDamageRingdemo);
+
+// The same with a window host's sleep between two updates: what finding
+// the changes costs of the after-sleep update above.
+void BM_FrameDamageRingdemoAfterSleep(benchmark::State& state) {
+  frame_damage_ringdemo(state, Between::sleep);
+}
+BENCHMARK(BM_FrameDamageRingdemoAfterSleep)->Iterations(200);
 
 }  // namespace

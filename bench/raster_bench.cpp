@@ -9,11 +9,11 @@
 #include <random>
 #include <vector>
 
-#include "pc/video.hpp"
-#include "raster/fills.hpp"
-#include "raster/images.hpp"
-#include "raster/lines.hpp"
-#include "raster/surface.hpp"
+#include "mode13/pc/video.hpp"
+#include "mode13/raster/fills.hpp"
+#include "mode13/raster/images.hpp"
+#include "mode13/raster/lines.hpp"
+#include "mode13/raster/surface.hpp"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // One ringdemo frame: the keyboard poll and sixteen circles, headless.
 #include <benchmark/benchmark.h>
 
-#include "hosts/headless/headless_display.hpp"
-#include "pc/clock.hpp"
-#include "pc/host/display.hpp"
-#include "pc/host/machine.hpp"
-#include "ringdemo/program.hpp"
-#include "ringdemo/rasteriser.hpp"
+#include "mode13/hosts/headless/headless_display.hpp"
+#include "mode13/pc/clock.hpp"
+#include "mode13/pc/host/display.hpp"
+#include "mode13/pc/host/machine.hpp"
+#include "mode13/ringdemo/program.hpp"
+#include "mode13/ringdemo/rasteriser.hpp"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // seascape headless: one frame of the running scene, and the whole set-up.
 #include <benchmark/benchmark.h>
 
-#include "hosts/headless/headless_display.hpp"
-#include "pc/clock.hpp"
-#include "pc/host/display.hpp"
-#include "pc/host/machine.hpp"
-#include "seascape/program.hpp"
+#include "mode13/hosts/headless/headless_display.hpp"
+#include "mode13/pc/clock.hpp"
+#include "mode13/pc/host/display.hpp"
+#include "mode13/pc/host/machine.hpp"
+#include "mode13/seascape/program.hpp"
 
 namespace {
 

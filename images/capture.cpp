@@ -1,4 +1,4 @@
-#include "images/capture.hpp"
+#include "mode13/images/capture.hpp"
 
 namespace mode13 {
 

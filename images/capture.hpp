@@ -1,7 +1,7 @@
 // The screen as it stands at one moment: what the image writers turn into files.
 #pragma once
 
-#include "pc/video.hpp"
+#include "mode13/pc/video.hpp"
 
 namespace mode13 {
 

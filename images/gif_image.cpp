@@ -1,4 +1,4 @@
-#include "images/gif_image.hpp"
+#include "mode13/images/gif_image.hpp"
 
 #include <algorithm>
 #include <bitset>

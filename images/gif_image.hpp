@@ -9,8 +9,8 @@
 #include <optional>
 #include <vector>
 
-#include "images/capture.hpp"
-#include "images/image_scale.hpp"
+#include "mode13/images/capture.hpp"
+#include "mode13/images/image_scale.hpp"
 
 namespace mode13::gif {
 

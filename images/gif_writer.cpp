@@ -1,4 +1,4 @@
-#include "images/gif_writer.hpp"
+#include "mode13/images/gif_writer.hpp"
 
 #include <gif_lib.h>
 
@@ -7,7 +7,7 @@
 #include <limits>
 #include <optional>
 
-#include "images/gif_image.hpp"
+#include "mode13/images/gif_image.hpp"
 
 namespace mode13 {
 namespace {
@@ -61,6 +61,7 @@ bool has_unchanged_pixel(const FrameView& view, Rect rect) {
 struct GifRecorder::State {
   std::FILE* file = nullptr;
   ImageScale scale;
+  std::int64_t ticks_per_second = frames_per_second;
   GifFileType* gif = nullptr;
   int write_errno = 0;
   std::string error;
@@ -145,8 +146,8 @@ struct GifRecorder::State {
     Rect rect = images == 0 ? whole_screen : gif::changed_rect(shown, pending_colours);
     if (rect.empty()) rect = first_pixel;
     const bool global = gif::colour_lookup(pending->dac) == global_lookup;
-    std::int64_t delay =
-        frame_time_centiseconds(end_frame) - frame_time_centiseconds(pending_frame);
+    std::int64_t delay = time_centiseconds(end_frame, ticks_per_second) -
+                         time_centiseconds(pending_frame, ticks_per_second);
     const int first_delay = static_cast<int>(std::min<std::int64_t>(delay, gif::max_gif_delay_cs));
     if (!gif::put_image(gif, choose_plan(view, rect, global), view, first_delay, scale)) {
       return fail_in_giflib();
@@ -165,10 +166,11 @@ struct GifRecorder::State {
   }
 };
 
-GifRecorder::GifRecorder(std::FILE* file, const ImageScale& scale)
+GifRecorder::GifRecorder(std::FILE* file, const ImageScale& scale, std::int64_t ticks_per_second)
     : state_(std::make_unique<State>()) {
   state_->file = file;
   state_->scale = scale;
+  state_->ticks_per_second = std::max<std::int64_t>(ticks_per_second, 1);
   if (file == nullptr) state_->fail("no file to write to");
   if (const auto scale_error = image_scale_error(scale)) state_->fail(*scale_error);
 }

@@ -12,32 +12,40 @@
 #include <memory>
 #include <string>
 
-#include "images/capture.hpp"
-#include "images/image_scale.hpp"
+#include "mode13/images/capture.hpp"
+#include "mode13/images/image_scale.hpp"
 
 namespace mode13 {
 
 // The VGA 320 x 200 mode refreshes 70 times a second.
 inline constexpr long frames_per_second = 70;
 
-// GIF delays count hundredths of a second.
+// GIF delays count hundredths of a second; each image's time is rounded on
+// its own, so the delays add up to the running time.
+inline constexpr std::int64_t time_centiseconds(std::int64_t ticks, std::int64_t ticks_per_second) {
+  return (ticks * 100 + ticks_per_second / 2) / ticks_per_second;
+}
 inline constexpr std::int64_t frame_time_centiseconds(long frame) {
-  return (static_cast<std::int64_t>(frame) * 100 + frames_per_second / 2) / frames_per_second;
+  return time_centiseconds(frame, frames_per_second);
 }
 
 class GifRecorder {
  public:
-  // Writes to file (left open, the caller's) with images at scale. A
-  // recorder destroyed before finish writes nothing more.
-  GifRecorder(std::FILE* file, const ImageScale& scale);
+  // Writes to file (left open, the caller's) with images at scale, the
+  // times given to add and finish counted in ticks_per_second (by default
+  // the screen's frames). A recorder destroyed before finish writes nothing
+  // more.
+  GifRecorder(std::FILE* file, const ImageScale& scale,
+              std::int64_t ticks_per_second = frames_per_second);
   ~GifRecorder();
   GifRecorder(const GifRecorder&) = delete;
   GifRecorder& operator=(const GifRecorder&) = delete;
 
-  // The screen as it stands at frame; frames come in increasing order. Each
-  // shows until the next one's time; a screen that looks just as the one
-  // before adds no GIF frame but shows the one before for longer. False on
-  // a failure (error() says why); nothing more is written after one.
+  // The screen as it stands at frame (a time in ticks); frames come in
+  // increasing order. Each shows until the next one's time; a screen that
+  // looks just as the one before adds no GIF frame but shows the one before
+  // for longer. False on a failure (error() says why); nothing more is
+  // written after one.
   bool add(const Capture& screen, long frame);
   // Ends the recording at end_frame, the time the last screen shows until
   // (after the last frame added), and writes the trailer.

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/video.hpp"
+#include "mode13/pc/video.hpp"
 
 namespace mode13 {
 
@@ -25,16 +25,23 @@ inline constexpr int aspect_pixel_height = 6;
 struct ImageScale {
   int scale = 1;        // 1..max_scale, each pixel repeated this many times both ways
   bool aspect = false;  // each pixel drawn 5 x 6 (times scale): 4:3 as on a VGA monitor
+  // Both set: images of exactly this size instead of scale and aspect, each
+  // screen pixel a nearest-neighbour block whose rows and columns may
+  // differ by one (videos only: --size).
+  int exact_width = 0;
+  int exact_height = 0;
 
+  bool is_exact_size() const { return exact_width > 0 && exact_height > 0; }
   int pixel_width() const { return scale * (aspect ? aspect_pixel_width : 1); }
   int pixel_height() const { return scale * (aspect ? aspect_pixel_height : 1); }
-  int width() const { return pc::screen_width * pixel_width(); }
-  int height() const { return pc::screen_height * pixel_height(); }
-  bool is_unit() const { return pixel_width() == 1 && pixel_height() == 1; }
+  int width() const { return is_exact_size() ? exact_width : pc::screen_width * pixel_width(); }
+  int height() const { return is_exact_size() ? exact_height : pc::screen_height * pixel_height(); }
+  bool is_unit() const { return width() == pc::screen_width && height() == pc::screen_height; }
 };
 
-// Why images at this scale cannot be made (scale out of range, or larger
-// than max_image_side); nullopt when they can.
+// Why images at this scale cannot be made (scale out of range, an exact
+// size smaller than the screen, or larger than max_image_side); nullopt
+// when they can.
 std::optional<std::string> image_scale_error(const ImageScale& scale);
 
 // Each index of row repeated factor times into out, as far as out reaches.

@@ -1,4 +1,4 @@
-#include "images/png_writer.hpp"
+#include "mode13/images/png_writer.hpp"
 
 #include <png.h>
 
@@ -6,9 +6,10 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
-#include "images/output_file.hpp"
+#include "mode13/pc/process/output_file.hpp"
 
 namespace mode13 {
 namespace {
@@ -57,6 +58,35 @@ std::optional<std::string> save_png(const Capture& capture, const std::string& p
                                     const ImageScale& scale) {
   return write_file_atomically(path, [&](std::FILE* file, std::string& error) {
     return write_png(capture, file, error, scale);
+  });
+}
+
+std::optional<std::string> save_argb_png(std::span<const std::uint32_t> pixels, int width,
+                                         int height, const std::string& path) {
+  if (width <= 0 || height <= 0 ||
+      pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+    return "cannot write '" + path + "': the pixels are not " + std::to_string(width) + " x " +
+           std::to_string(height);
+  }
+  // Little-endian 0xAARRGGBB words are the bytes B, G, R, A.
+  std::vector<std::uint8_t> bytes(pixels.size() * 4);
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    for (std::size_t k = 0; k < 4; ++k) {
+      bytes[i * 4 + k] = static_cast<std::uint8_t>(pixels[i] >> (8 * k));
+    }
+  }
+  return write_file_atomically(path, [&](std::FILE* file, std::string& error) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_BGRA;
+    errno = 0;
+    const bool ok =
+        png_image_write_to_stdio(&image, file, 0, bytes.data(), width * 4, nullptr) != 0;
+    if (!ok) error = std::ferror(file) && errno != 0 ? std::strerror(errno) : image.message;
+    png_image_free(&image);
+    return ok;
   });
 }
 

@@ -3,12 +3,14 @@
 // larger image scale each screen pixel is a block of the same index.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <span>
 #include <string>
 
-#include "images/capture.hpp"
-#include "images/image_scale.hpp"
+#include "mode13/images/capture.hpp"
+#include "mode13/images/image_scale.hpp"
 
 namespace mode13 {
 
@@ -20,5 +22,10 @@ bool write_png(const Capture& capture, std::FILE* file, std::string& error,
 // success, else a message naming the file and the reason.
 std::optional<std::string> save_png(const Capture& capture, const std::string& path,
                                     const ImageScale& scale = {});
+
+// Writes width x height pixels, 0xAARRGGBB, top row first, as an RGBA PNG
+// (an icon, say) to path, never leaving a half-written file.
+std::optional<std::string> save_argb_png(std::span<const std::uint32_t> pixels, int width,
+                                         int height, const std::string& path);
 
 }  // namespace mode13

@@ -1,59 +1,54 @@
-#include "images/video_writer.hpp"
+#include "mode13/images/video_writer.hpp"
+
+#include "mode13/images/video_planes.hpp"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
-#include <libswscale/swscale.h>
 }
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <map>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace mode13 {
 namespace {
-
-// Time is counted in frames of the 70 Hz mode.
-constexpr AVRational frame_time_base{1, 70};
-
-// The extension of a file name, from its last dot, in lower case ("" for
-// none).
-std::string lowercase_extension(const std::string& path) {
-  const auto dot = path.find_last_of("./");
-  if (dot == std::string::npos || path[dot] != '.') return {};
-  std::string extension = path.substr(dot);
-  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return extension;
-}
 
 // Which encoder makes which form, and the pixels it takes.
 struct Codec {
   const char* encoder;
   const char* describe;  // for messages
   AVPixelFormat pixels;
+  PlaneLayout layout;
 };
 
 Codec codec_for(const VideoSettings& settings) {
   switch (settings.container) {
     case VideoContainer::webm:
-      return settings.lossless ? Codec{"libvpx-vp9", "lossless VP9", AV_PIX_FMT_GBRP}
-                               : Codec{"libvpx-vp9", "VP9", AV_PIX_FMT_YUV420P};
+      return settings.lossless
+                 ? Codec{"libvpx-vp9", "lossless VP9", AV_PIX_FMT_GBRP, PlaneLayout::gbrp}
+                 : Codec{"libvpx-vp9", "VP9", AV_PIX_FMT_YUV420P, PlaneLayout::yuv420p};
     case VideoContainer::matroska:
-      return settings.lossless ? Codec{"ffv1", "FFV1", AV_PIX_FMT_BGR0}
-                               : Codec{"libx264", "H.264", AV_PIX_FMT_YUV420P};
+      return settings.lossless
+                 ? Codec{"ffv1", "FFV1", AV_PIX_FMT_BGR0, PlaneLayout::bgr0}
+                 : Codec{"libx264", "H.264", AV_PIX_FMT_YUV420P, PlaneLayout::yuv420p};
     case VideoContainer::mp4:
       break;
   }
-  return settings.lossless ? Codec{"libx264rgb", "lossless RGB H.264", AV_PIX_FMT_RGB24}
-                           : Codec{"libx264", "H.264", AV_PIX_FMT_YUV420P};
+  return settings.lossless
+             ? Codec{"libx264rgb", "lossless RGB H.264", AV_PIX_FMT_RGB24, PlaneLayout::rgb24}
+             : Codec{"libx264", "H.264", AV_PIX_FMT_YUV420P, PlaneLayout::yuv420p};
 }
 
 const char* muxer_for(VideoContainer container) {
@@ -154,64 +149,6 @@ void close_io(AVIOContext*& io) {
   avio_context_free(&io);
 }
 
-// The 8-bit colours of the 256 registers.
-struct Rgb {
-  std::uint8_t red, green, blue;
-};
-using Palette = std::array<Rgb, 256>;
-
-Palette palette_of(const pc::DacPalette& dac) {
-  Palette palette{};
-  for (std::size_t i = 0; i < dac.size(); ++i) {
-    palette[i] = {pc::dac_to_8bit(dac[i].red), pc::dac_to_8bit(dac[i].green),
-                  pc::dac_to_8bit(dac[i].blue)};
-  }
-  return palette;
-}
-
-// Each index of the enlarged screen as its colour, in the frame's layout.
-void fill_frame(AVFrame& frame, const std::vector<std::uint8_t>& indices, const Palette& palette) {
-  const auto width = static_cast<std::size_t>(frame.width);
-  for (int y = 0; y < frame.height; ++y) {
-    const std::uint8_t* in = indices.data() + static_cast<std::size_t>(y) * width;
-    switch (frame.format) {
-      case AV_PIX_FMT_GBRP: {
-        std::uint8_t* g = frame.data[0] + y * frame.linesize[0];
-        std::uint8_t* b = frame.data[1] + y * frame.linesize[1];
-        std::uint8_t* r = frame.data[2] + y * frame.linesize[2];
-        for (std::size_t x = 0; x < width; ++x) {
-          const Rgb c = palette[in[x]];
-          g[x] = c.green;
-          b[x] = c.blue;
-          r[x] = c.red;
-        }
-        break;
-      }
-      case AV_PIX_FMT_BGR0: {
-        std::uint8_t* out = frame.data[0] + y * frame.linesize[0];
-        for (std::size_t x = 0; x < width; ++x, out += 4) {
-          const Rgb c = palette[in[x]];
-          out[0] = c.blue;
-          out[1] = c.green;
-          out[2] = c.red;
-          out[3] = 0;
-        }
-        break;
-      }
-      default: {  // AV_PIX_FMT_RGB24
-        std::uint8_t* out = frame.data[0] + y * frame.linesize[0];
-        for (std::size_t x = 0; x < width; ++x, out += 3) {
-          const Rgb c = palette[in[x]];
-          out[0] = c.red;
-          out[1] = c.green;
-          out[2] = c.blue;
-        }
-        break;
-      }
-    }
-  }
-}
-
 AVFrame* allocate_frame(AVPixelFormat format, int width, int height) {
   AVFrame* frame = av_frame_alloc();
   if (frame == nullptr) return nullptr;
@@ -224,31 +161,26 @@ AVFrame* allocate_frame(AVPixelFormat format, int width, int height) {
 
 }  // namespace
 
-std::optional<VideoContainer> video_container_for(const std::string& path) {
-  const std::string extension = lowercase_extension(path);
-  if (extension == ".mp4") return VideoContainer::mp4;
-  if (extension == ".webm") return VideoContainer::webm;
-  if (extension == ".mkv") return VideoContainer::matroska;
-  return std::nullopt;
-}
-
-int max_crf(VideoContainer container) { return container == VideoContainer::webm ? 63 : 51; }
-
-int default_crf(VideoContainer container) {
-  return container == VideoContainer::webm ? default_vp9_crf : default_h264_crf;
-}
-
-ImageScale default_video_scale(bool lossless) { return ImageScale{1, !lossless}; }
-
 std::optional<std::string> video_settings_error(const VideoSettings& settings) {
   if (settings.crf && settings.lossless) return "--crf is for the lossy forms, not --lossless";
   if (settings.crf && (*settings.crf < 0 || *settings.crf > max_crf(settings.container))) {
     return "crf " + std::to_string(*settings.crf) + " is out of range for " +
            codec_for(settings).describe + ": 0.." + std::to_string(max_crf(settings.container));
   }
-  if (settings.every < 1) return "a video frame stands for one program frame or more";
+  if (const auto rate_error = settings.rate.error()) return rate_error;
   if (const auto scale_error = image_scale_error(settings.scale)) return scale_error;
   const Codec codec = codec_for(settings);
+  const int width = settings.scale.width(), height = settings.scale.height();
+  if (codec.pixels == AV_PIX_FMT_YUV420P && (width % 2 != 0 || height % 2 != 0)) {
+    return std::string(codec.describe) +
+           " video is stored in pixel pairs: give an even size, not " + std::to_string(width) +
+           " x " + std::to_string(height);
+  }
+  if (std::strcmp(codec.encoder, "libvpx-vp9") != 0 && std::strcmp(codec.encoder, "ffv1") != 0 &&
+      h264_level_for(width, height, settings.rate) == 0) {
+    return std::to_string(width) + " x " + std::to_string(height) +
+           " at this frame rate is beyond every level of H.264";
+  }
   if (avcodec_find_encoder_by_name(codec.encoder) == nullptr) {
     return std::string("this build of libavcodec has no ") + codec.encoder + " encoder for " +
            codec.describe + " video";
@@ -267,22 +199,38 @@ struct VideoRecorder::State {
   AVFormatContext* format = nullptr;
   AVCodecContext* encoder = nullptr;
   AVStream* stream = nullptr;
-  SwsContext* to_yuv = nullptr;
-  AVFrame* rgb = nullptr;      // the enlarged screen, for conversion to yuv420p
-  AVFrame* picture = nullptr;  // what the encoder takes
+  std::optional<ScreenToPlanes> to_planes;
   AVPacket* packet = nullptr;
   bool header_written = false;
-  // How long each frame sent shows, by its time: packets carry it to the file.
-  std::map<std::int64_t, std::int64_t> durations;
 
   // The latest screen, encoded once it is known how long it shows.
   std::optional<Capture> pending;
   long pending_frame = 0;
 
+  // The encoder and the muxer run on a thread of their own, so the next
+  // screen is made and converted while the encoder takes the last one.
+  // Pictures go round: converted here, encoded there, then free again.
+  struct Job {
+    AVFrame* picture = nullptr;  // nullptr: the end, the encoder is drained
+    std::int64_t duration = 0;
+  };
+  static constexpr int pictures_in_flight = 3;
+  std::array<AVFrame*, pictures_in_flight> pictures{};
+  std::thread encoding;
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::deque<Job> jobs;          // under mutex
+  std::vector<AVFrame*> spare;   // under mutex: pictures the encoder is done with
+  bool abandon = false;          // under mutex: the recorder is going away
+  bool encoding_failed = false;  // under mutex; encoding_error is set before
+  std::string encoding_error;    // the encoding thread's, until it ends or fails
+  // How long each frame sent shows, by its time: packets carry it to the
+  // file. The encoding thread's.
+  std::map<std::int64_t, std::int64_t> durations;
+
   ~State() {
-    sws_freeContext(to_yuv);
-    av_frame_free(&rgb);
-    av_frame_free(&picture);
+    end_encoding();
+    for (AVFrame*& picture : pictures) av_frame_free(&picture);
     av_packet_free(&packet);
     avcodec_free_context(&encoder);
     if (format != nullptr) {
@@ -295,10 +243,11 @@ struct VideoRecorder::State {
     if (error.empty()) error = reason;
     return false;
   }
-  bool fail_in_libav(const char* what, int code) {
-    if (access.error != 0) return fail(std::strerror(access.error));
-    return fail(std::string(what) + ": " + av_error_text(code));
+  std::string libav_failure(const char* what, int code) const {
+    if (access.error != 0) return std::strerror(access.error);
+    return std::string(what) + ": " + av_error_text(code);
   }
+  bool fail_in_libav(const char* what, int code) { return fail(libav_failure(what, code)); }
 
   bool configure_encoder(const AVCodec& found) {
     encoder = avcodec_alloc_context3(&found);
@@ -306,9 +255,13 @@ struct VideoRecorder::State {
     encoder->width = settings.scale.width();
     encoder->height = settings.scale.height();
     encoder->pix_fmt = codec.pixels;
-    encoder->time_base = frame_time_base;
-    encoder->framerate = AVRational{70, static_cast<int>(std::min<long>(settings.every, 1 << 30))};
-    encoder->sample_aspect_ratio = AVRational{1, 1};
+    encoder->time_base = AVRational{1, static_cast<int>(settings.rate.ticks_per_second())};
+    encoder->framerate =
+        AVRational{static_cast<int>(settings.rate.numerator()),
+                   static_cast<int>(std::min<long>(settings.rate.denominator(), 1 << 30))};
+    // Shown at 4:3 whatever the size stored: 5:6 for the screen's own 320 x 200.
+    const SampleAspect aspect = sample_aspect_for_4_3(encoder->width, encoder->height);
+    encoder->sample_aspect_ratio = AVRational{aspect.num, aspect.den};
     encoder->thread_count = 0;  // as many as the machine has
     encoder->color_primaries = AVCOL_PRI_BT709;
     if (codec.pixels == AV_PIX_FMT_YUV420P) {
@@ -328,10 +281,16 @@ struct VideoRecorder::State {
     if (std::strcmp(codec.encoder, "libx264") == 0 ||
         std::strcmp(codec.encoder, "libx264rgb") == 0) {
       av_opt_set(options, "preset", "medium", 0);
+      // The lowest level that takes this size and rate, so that players
+      // made for smaller levels take what fits them.
+      av_opt_set(options, "profile", settings.lossless ? "high444" : "high", 0);
+      encoder->level = h264_level_for(encoder->width, encoder->height, settings.rate);
       if (settings.lossless) {
         av_opt_set_int(options, "qp", 0, 0);
       } else {
         av_opt_set_double(options, "crf", crf, 0);
+        encoder->thread_count = h264_threads;
+        av_opt_set_int(options, "rc-lookahead", h264_lookahead, 0);
       }
     } else if (std::strcmp(codec.encoder, "libvpx-vp9") == 0) {
       encoder->bit_rate = 0;  // constant quality
@@ -390,34 +349,40 @@ struct VideoRecorder::State {
     if (!configure_encoder(*found)) return false;
     stream = avformat_new_stream(format, nullptr);
     if (stream == nullptr) return fail("out of memory");
-    stream->time_base = frame_time_base;
+    stream->time_base = encoder->time_base;
     stream->avg_frame_rate = encoder->framerate;
+    stream->sample_aspect_ratio = encoder->sample_aspect_ratio;
     const int copied = avcodec_parameters_from_context(stream->codecpar, encoder);
     if (copied < 0) return fail_in_libav("the stream", copied);
 
     AVDictionary* options = nullptr;
     if (settings.container == VideoContainer::mp4) {
       av_dict_set(&options, "movflags", "+faststart", 0);
+      // The file's running time in the frames' own unit, so it is exact.
+      av_dict_set_int(&options, "movie_timescale", settings.rate.ticks_per_second(), 0);
     }
     const int written = avformat_write_header(format, &options);
     av_dict_free(&options);
     if (written < 0) return fail_in_libav("the header", written);
     header_written = true;
 
-    const int width = settings.scale.width(), height = settings.scale.height();
-    picture = allocate_frame(codec.pixels, width, height);
-    packet = av_packet_alloc();
-    if (picture == nullptr || packet == nullptr) return fail("out of memory");
-    if (codec.pixels == AV_PIX_FMT_YUV420P) {
-      rgb = allocate_frame(AV_PIX_FMT_RGB24, width, height);
-      // Same size: only the colours change, nothing is filtered.
-      to_yuv = sws_getContext(width, height, AV_PIX_FMT_RGB24, width, height, AV_PIX_FMT_YUV420P,
-                              SWS_POINT | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
-      if (rgb == nullptr || to_yuv == nullptr) return fail("out of memory");
-      const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
-      sws_setColorspaceDetails(to_yuv, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
+    for (AVFrame*& picture : pictures) {
+      picture = allocate_frame(codec.pixels, settings.scale.width(), settings.scale.height());
+      if (picture == nullptr) return fail("out of memory");
+      spare.push_back(picture);
     }
+    packet = av_packet_alloc();
+    if (packet == nullptr) return fail("out of memory");
+    to_planes.emplace(codec.layout, settings.scale);
+    encoding = std::thread([this] { encode_jobs(); });
     return true;
+  }
+
+  // --- The encoding thread ---------------------------------------------
+
+  bool encoding_fails(std::string reason) {
+    if (encoding_error.empty()) encoding_error = std::move(reason);
+    return false;
   }
 
   // Writes the packets the encoder has ready.
@@ -425,7 +390,7 @@ struct VideoRecorder::State {
     for (;;) {
       const int received = avcodec_receive_packet(encoder, packet);
       if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) return true;
-      if (received < 0) return fail_in_libav(codec.encoder, received);
+      if (received < 0) return encoding_fails(libav_failure(codec.encoder, received));
       std::int64_t end = AV_NOPTS_VALUE;
       if (const auto duration = durations.find(packet->pts); duration != durations.end()) {
         end = packet->pts + duration->second;
@@ -439,34 +404,101 @@ struct VideoRecorder::State {
       }
       packet->stream_index = stream->index;
       const int written = av_interleaved_write_frame(format, packet);
-      if (written < 0) return fail_in_libav("writing a frame", written);
+      if (written < 0) return encoding_fails(libav_failure("writing a frame", written));
     }
   }
 
   bool encode(const AVFrame* frame) {
     const int sent = avcodec_send_frame(encoder, frame);
-    if (sent < 0) return fail_in_libav(codec.encoder, sent);
+    if (sent < 0) return encoding_fails(libav_failure(codec.encoder, sent));
     return drain();
+  }
+
+  void encode_jobs() {
+    for (;;) {
+      Job job;
+      {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return abandon || !jobs.empty(); });
+        if (abandon) return;
+        job = jobs.front();
+        jobs.pop_front();
+      }
+      if (job.picture != nullptr) durations[job.picture->pts] = job.duration;
+      const bool encoded = encode(job.picture);
+      {
+        std::lock_guard lock(mutex);
+        if (job.picture != nullptr) spare.push_back(job.picture);
+        encoding_failed = !encoded;
+      }
+      changed.notify_all();
+      if (!encoded || job.picture == nullptr) return;
+    }
+  }
+
+  // --- The recording thread --------------------------------------------
+
+  void send(const Job& job) {
+    {
+      std::lock_guard lock(mutex);
+      jobs.push_back(job);
+    }
+    changed.notify_all();
+  }
+
+  // A picture the encoder is done with; nullptr once it failed.
+  AVFrame* free_picture() {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return encoding_failed || !spare.empty(); });
+    if (encoding_failed) return nullptr;
+    AVFrame* picture = spare.back();
+    spare.pop_back();
+    return picture;
+  }
+
+  bool fail_in_encoding() {
+    end_encoding();
+    return fail(encoding_error.empty() ? std::string("the encoder stopped") : encoding_error);
+  }
+
+  // Stops the encoding thread wherever it is: nothing more is encoded.
+  void end_encoding() {
+    if (!encoding.joinable()) return;
+    {
+      std::lock_guard lock(mutex);
+      abandon = true;
+    }
+    changed.notify_all();
+    encoding.join();
   }
 
   // Encodes the pending screen to show until end_frame.
   bool encode_pending(long end_frame) {
+    AVFrame* picture = free_picture();
+    if (picture == nullptr) return fail_in_encoding();
     const int made = av_frame_make_writable(picture);
-    if (made < 0) return fail_in_libav("a frame", made);
-    const auto indices = scaled_pixels(pending->pixels, settings.scale);
-    const Palette palette = palette_of(pending->dac);
-    if (to_yuv != nullptr) {
-      const int rgb_made = av_frame_make_writable(rgb);
-      if (rgb_made < 0) return fail_in_libav("a frame", rgb_made);
-      fill_frame(*rgb, indices, palette);
-      sws_scale(to_yuv, rgb->data, rgb->linesize, 0, rgb->height, picture->data, picture->linesize);
-    } else {
-      fill_frame(*picture, indices, palette);
+    if (made < 0) {
+      std::lock_guard lock(mutex);
+      spare.push_back(picture);
+      return fail_in_libav("a frame", made);
     }
+    std::array<Plane, 3> planes{};
+    const int count = plane_count(codec.layout);
+    for (int i = 0; i < count; ++i) {
+      planes[static_cast<std::size_t>(i)] = {picture->data[i], picture->linesize[i]};
+    }
+    to_planes->convert(*pending, std::span(planes).first(static_cast<std::size_t>(count)));
     picture->pts = pending_frame;
-    durations[pending_frame] = end_frame - pending_frame;
-    if (!encode(picture)) return false;
+    send({picture, end_frame - pending_frame});
     ++frames;
+    return true;
+  }
+
+  // Drains the encoder and waits for the last packet to be written.
+  bool finish_encoding() {
+    send({nullptr, 0});
+    encoding.join();
+    if (encoding_failed) return fail(encoding_error);
     return true;
   }
 };
@@ -496,6 +528,7 @@ VideoRecorder::VideoRecorder(std::FILE* file, const VideoSettings& settings)
 
 VideoRecorder::~VideoRecorder() {
   // An unfinished recording writes nothing more; the file may be closed.
+  state_->end_encoding();
   state_->access.abandoned = true;
 }
 
@@ -516,7 +549,7 @@ bool VideoRecorder::finish(long end_frame) {
   if (!s.pending) return s.fail("no frames were recorded");
   if (!s.encode_pending(std::max(end_frame, s.pending_frame + 1))) return false;
   s.pending.reset();
-  if (!s.encode(nullptr)) return false;
+  if (!s.finish_encoding()) return false;
   const int trailer = av_write_trailer(s.format);
   if (trailer < 0) return s.fail_in_libav("the end of the file", trailer);
   avio_flush(s.format->pb);

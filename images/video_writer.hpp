@@ -1,10 +1,11 @@
 // The screen as a video file, written frame by frame while a program runs:
-// one video frame per screen kept, timed in seventieths of a second as the
-// VGA refreshed, encoded with FFmpeg's libraries. The lossy forms (H.264 in
+// one video frame per screen kept, at the rate the settings ask for,
+// encoded with FFmpeg's libraries. The lossy forms (H.264 in
 // MP4 or Matroska, VP9 in WebM) are yuv420p for any player, each screen
 // pixel enlarged to a block first so the colours stay crisp; the lossless
 // forms store RGB and decode to exactly the colours of the frame buffer
-// through the colour table.
+// through the colour table. Whatever size they store, every form shows at
+// 4:3 as a VGA monitor did: the stream says how wide each pixel shows.
 #pragma once
 
 #include <cstdio>
@@ -12,8 +13,9 @@
 #include <optional>
 #include <string>
 
-#include "images/capture.hpp"
-#include "images/image_scale.hpp"
+#include "mode13/images/capture.hpp"
+#include "mode13/images/image_scale.hpp"
+#include "mode13/images/recording_rate.hpp"
 
 namespace mode13 {
 
@@ -30,13 +32,24 @@ struct VideoSettings {
   // H.264, 0..63 for VP9; nullopt: default_crf. Not for lossless forms.
   std::optional<int> crf;
   ImageScale scale;
-  long every = 1;  // program frames each video frame stands for
+  // Which screens become video frames; the times given to the recorder
+  // count rate.ticks_per_second().
+  RecordingRate rate = RecordingRate::every(1);
 };
 
 // Levels that keep pixel edges and flat colours clean at a modest size.
 inline constexpr int default_h264_crf = 18;
 inline constexpr int default_vp9_crf = 24;
 int max_crf(VideoContainer container);
+
+// x264's threads and the frames it looks ahead for the lossy H.264 forms,
+// the same on any machine. At 1600 x 1200 x264 holds 6 MB for each frame
+// looked ahead and about 24 MB for each thread: its defaults (1.5 threads
+// a hardware thread, 40 frames) took 880 MB on 15. These keep a recording
+// under 300 MB anywhere at the defaults' speed there, for a file 2% smaller
+// and as close to the screen (35.29 dB PSNR in RGB against 35.34 dB).
+inline constexpr int h264_threads = 4;
+inline constexpr int h264_lookahead = 10;
 int default_crf(VideoContainer container);
 
 // Without --scale or --aspect: the lossy forms enlarge to 4:3 at 1600 x
@@ -44,9 +57,22 @@ int default_crf(VideoContainer container);
 // pixel; the lossless forms keep the 320 x 200 frame buffer as it is.
 ImageScale default_video_scale(bool lossless);
 
+// The sample aspect ratio that shows a width x height picture at 4:3, as a
+// reduced fraction: 5:6 for 320 x 200, 1:1 for 1600 x 1200.
+struct SampleAspect {
+  int num = 1;
+  int den = 1;
+};
+SampleAspect sample_aspect_for_4_3(int width, int height);
+
+// The lowest H.264 level (times 10: 42 for 4.2) whose limits take frames of
+// width x height at this rate, with room for the reference frames the
+// encoder keeps; 0 when none does.
+int h264_level_for(int width, int height, const RecordingRate& rate);
+
 // Why a video cannot be made with these settings here: a crf out of range
-// or given for a lossless form, a scale too large, or an encoder this build
-// of libavcodec lacks. nullopt when it can.
+// or given for a lossless form, a scale too large, a size or rate no level
+// of the codec takes, or an encoder this build of libavcodec lacks. nullopt when it can.
 std::optional<std::string> video_settings_error(const VideoSettings& settings);
 
 class VideoRecorder {
@@ -59,7 +85,7 @@ class VideoRecorder {
   VideoRecorder(const VideoRecorder&) = delete;
   VideoRecorder& operator=(const VideoRecorder&) = delete;
 
-  // The screen as it stands at frame (in seventieths of a second); frames
+  // The screen as it stands at frame (a time in the rate's ticks); frames
   // come in increasing order. Each shows until the next one's time. False on
   // a failure (error() says why); nothing more is written after one.
   bool add(const Capture& screen, long frame);

@@ -1,53 +1,82 @@
-#include "pc/clock.hpp"
+#include "mode13/pc/clock.hpp"
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <ctime>
+#include <limits>
 #include <string_view>
 
-#include "pc/machine_state.hpp"
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/html5.h>
+#endif
+
+#include "mode13/pc/calendar.hpp"
+#include "mode13/pc/machine_state.hpp"
 
 namespace pc {
 namespace {
 
-// Days from 1970-01-01 to the given civil date (proleptic Gregorian).
-std::int64_t days_from_civil(std::int64_t y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const auto yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+// The host's calendar seconds. In WebAssembly time_t and the C library's
+// clocks stop at 2038, so the browser's own clock is asked there.
+std::int64_t host_seconds() {
+#if defined(__EMSCRIPTEN__)
+  return static_cast<std::int64_t>(std::floor(emscripten_date_now() / 1000.0));
+#else
+  using namespace std::chrono;
+  return floor<seconds>(system_clock::now()).time_since_epoch().count();
+#endif
 }
 
-std::tm broken_down_now() {
-  std::tm fields{};
+bool fits_time_t(std::int64_t seconds) {
+  using limits = std::numeric_limits<std::time_t>;
+  return seconds >= static_cast<std::int64_t>(limits::min()) &&
+         seconds <= static_cast<std::int64_t>(limits::max());
+}
+
+// How far the local time zone is ahead of UTC at the instant, as the C
+// library's time zone has it (0 when it cannot tell). An instant past what
+// time_t holds is asked about in its equivalent year.
+std::int64_t local_offset(std::int64_t utc) {
+  const std::int64_t asked = fits_time_t(utc) ? utc : utc + calendar::equivalent_year_shift(utc);
+  const auto t = static_cast<std::time_t>(asked);
+  std::tm f{};
+  if (localtime_r(&t, &f) == nullptr) return 0;
+  const calendar::CivilDate date{f.tm_year + std::int64_t{1900},
+                                 static_cast<unsigned>(f.tm_mon + 1),
+                                 static_cast<unsigned>(f.tm_mday)};
+  const auto second = static_cast<unsigned>(std::min(f.tm_sec, 59));  // a leap second reads as :59
+  return calendar::seconds_from_civil(date, static_cast<unsigned>(f.tm_hour),
+                                      static_cast<unsigned>(f.tm_min), second) -
+         asked;
+}
+
+// The fixed clock's fields as UTC, the host clock's as local time.
+calendar::CivilTime clock_fields() {
   const auto& fixed = detail::machine().fixed_clock;
-  if (fixed) {
-    const auto t = static_cast<std::time_t>(*fixed);
-    gmtime_r(&t, &fields);
-  } else {
-    const std::time_t t = std::time(nullptr);
-    localtime_r(&t, &fields);
-  }
-  return fields;
+  if (fixed) return calendar::civil_time(*fixed);
+  const std::int64_t now = host_seconds();
+  return calendar::civil_time(now + local_offset(now));
 }
 
 }  // namespace
 
 std::int64_t calendar_seconds() {
   const auto& fixed = detail::machine().fixed_clock;
-  return fixed ? *fixed : static_cast<std::int64_t>(std::time(nullptr));
+  return fixed ? *fixed : host_seconds();
 }
 
 TimeOfDay dos_time() {
-  const std::tm f = broken_down_now();
-  return {static_cast<std::uint8_t>(f.tm_hour), static_cast<std::uint8_t>(f.tm_min),
-          static_cast<std::uint8_t>(f.tm_sec > 59 ? 59 : f.tm_sec), 0};
+  const calendar::CivilTime f = clock_fields();
+  return {static_cast<std::uint8_t>(f.hour), static_cast<std::uint8_t>(f.minute),
+          static_cast<std::uint8_t>(f.second), 0};
 }
 
+// DOS keeps the year in 16 bits: years past 65535 wrap around.
 Date dos_date() {
-  const std::tm f = broken_down_now();
-  return {static_cast<std::uint16_t>(f.tm_year + 1900), static_cast<std::uint8_t>(f.tm_mon + 1),
-          static_cast<std::uint8_t>(f.tm_mday), static_cast<std::uint8_t>(f.tm_wday)};
+  const calendar::CivilTime f = clock_fields();
+  return {static_cast<std::uint16_t>(f.date.year), static_cast<std::uint8_t>(f.date.month),
+          static_cast<std::uint8_t>(f.date.day), static_cast<std::uint8_t>(f.weekday)};
 }
 
 void set_fixed_clock(std::optional<std::int64_t> utc_seconds) {
@@ -73,13 +102,14 @@ std::optional<std::int64_t> parse_clock(const char* text) {
   const int year = field(0, 4), month = field(5, 2), day = field(8, 2);
   const int hour = field(11, 2), minute = field(14, 2), second = field(17, 2);
   static constexpr int month_days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
   if (year < 1970 || month < 1 || month > 12 || day < 1 || day > month_days[month - 1] ||
-      (month == 2 && day == 29 && !leap) || hour > 23 || minute > 59 || second > 59) {
+      (month == 2 && day == 29 && !calendar::is_leap_year(year)) || hour > 23 || minute > 59 ||
+      second > 59) {
     return std::nullopt;
   }
-  return days_from_civil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 86400 +
-         hour * 3600 + minute * 60 + second;
+  return calendar::seconds_from_civil(
+      {year, static_cast<unsigned>(month), static_cast<unsigned>(day)}, static_cast<unsigned>(hour),
+      static_cast<unsigned>(minute), static_cast<unsigned>(second));
 }
 
 }  // namespace pc

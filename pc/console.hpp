@@ -4,11 +4,11 @@
 #include <functional>
 #include <string_view>
 
+#include "mode13/pc/process/write_all.hpp"
+
 namespace pc {
 
-// Writes every byte of text to the descriptor, going on after interrupted
-// writes; false on an error or a descriptor that takes nothing.
-bool write_all(int fd, std::string_view text);
+using mode13::write_all;
 
 // Writes text to standard error; true when every byte was written.
 bool write_standard_error(std::string_view text);

@@ -1,12 +1,14 @@
-#include "pc/keyboard.hpp"
+#include "mode13/pc/keyboard.hpp"
 
-#include "pc/host/keyboard.hpp"
-#include "pc/machine_state.hpp"
+#include "mode13/pc/host/keyboard.hpp"
+#include "mode13/pc/machine_state.hpp"
 
 namespace pc {
 namespace {
 
 detail::KeyboardState& keyboard() { return detail::machine().keyboard; }
+
+bool is_make_code(std::uint8_t scan_code) { return scan_code < scan_code_count; }
 
 std::size_t next(std::size_t i) { return (i + 1) % keyboard().ring.size(); }
 
@@ -20,6 +22,10 @@ std::uint16_t read_key() {
   const std::uint16_t word = kb.ring[kb.head];
   kb.head = next(kb.head);
   return word;
+}
+
+bool key_held(std::uint8_t scan_code) {
+  return is_make_code(scan_code) && keyboard().held.test(scan_code);
 }
 
 std::uint8_t shift_flags() { return keyboard().shift_flags; }
@@ -57,5 +63,11 @@ std::size_t keys_waiting() {
   const auto& kb = keyboard();
   return (kb.tail + kb.ring.size() - kb.head) % kb.ring.size();
 }
+
+void set_key_held(std::uint8_t scan_code, bool held) {
+  if (is_make_code(scan_code)) keyboard().held.set(scan_code, held);
+}
+
+void release_held_keys() { keyboard().held.reset(); }
 
 }  // namespace pc

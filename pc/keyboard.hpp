@@ -35,6 +35,17 @@ std::uint16_t read_key();
 // INT 16h AH=02h.
 std::uint8_t shift_flags();
 
+// Scan codes are the keyboard's make codes (set 1), 01h..7Fh: the grey
+// cursor keys share the keypad's codes, and right Ctrl and Alt the left
+// ones', as a program sees them with the E0h prefix left out.
+inline constexpr std::size_t scan_code_count = 0x80;
+
+// Whether the key with this scan code is down right now, as the host last
+// saw it go down or up (not the type-ahead buffer: a key typed and let go
+// before the frame reads false). Codes 80h..FFh are release codes, never
+// held.
+bool key_held(std::uint8_t scan_code);
+
 // INT 21h AH=06h DL=FFh: one character without waiting and without echo.
 // An extended key (character 0) gives 0, then its scan code at the next call.
 struct ConsoleInput {

@@ -1,7 +1,7 @@
-#include "pc/host/machine.hpp"
+#include "mode13/pc/host/machine.hpp"
 
-#include "pc/machine_state.hpp"
-#include "pc/video.hpp"
+#include "mode13/pc/machine_state.hpp"
+#include "mode13/pc/video.hpp"
 
 namespace pc::detail {
 

@@ -2,14 +2,16 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string_view>
 
-#include "pc/host/display.hpp"
-#include "pc/mouse_state.hpp"
-#include "pc/video.hpp"
+#include "mode13/pc/host/display.hpp"
+#include "mode13/pc/keyboard.hpp"
+#include "mode13/pc/mouse_state.hpp"
+#include "mode13/pc/video.hpp"
 
 namespace pc::detail {
 
@@ -19,6 +21,7 @@ struct KeyboardState {
   std::size_t tail = 0;
   std::uint8_t shift_flags = 0;
   std::optional<std::uint8_t> pending_scan_code;  // second half of an extended key
+  std::bitset<scan_code_count> held;              // by scan code
 };
 
 struct DacPorts {
@@ -41,6 +44,7 @@ struct Machine {
   std::function<bool(std::string_view)> stderr_sink;
   bool virtual_retrace = false;
   std::uint64_t virtual_time_ns = 0;
+  std::uint32_t frame_count = 0;  // wraps to 0 after FFFFFFFFh
 };
 
 Machine& machine();

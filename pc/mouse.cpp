@@ -1,12 +1,12 @@
-#include "pc/mouse.hpp"
+#include "mode13/pc/mouse.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-#include "pc/host/mouse.hpp"
-#include "pc/machine_state.hpp"
-#include "pc/video.hpp"
+#include "mode13/pc/host/mouse.hpp"
+#include "mode13/pc/machine_state.hpp"
+#include "mode13/pc/video.hpp"
 
 namespace pc {
 namespace {

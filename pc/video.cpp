@@ -1,9 +1,9 @@
-#include "pc/video.hpp"
+#include "mode13/pc/video.hpp"
 
 #include <algorithm>
 #include <chrono>
 
-#include "pc/machine_state.hpp"
+#include "mode13/pc/machine_state.hpp"
 
 namespace pc {
 

@@ -1,10 +1,10 @@
-#include "raster/fills.hpp"
+#include "mode13/raster/fills.hpp"
 
 #include <algorithm>
 #include <cstring>
 #include <utility>
 
-#include "raster/internal.hpp"
+#include "mode13/raster/internal.hpp"
 
 namespace raster {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "raster/text.hpp"
+#include "mode13/raster/text.hpp"
 
 namespace raster {
 namespace {

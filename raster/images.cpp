@@ -1,12 +1,12 @@
-#include "raster/images.hpp"
+#include "mode13/raster/images.hpp"
 
 #include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstring>
 
-#include "pc/video.hpp"
-#include "raster/internal.hpp"
+#include "mode13/pc/video.hpp"
+#include "mode13/raster/internal.hpp"
 
 namespace raster {
 namespace {

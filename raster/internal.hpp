@@ -8,8 +8,8 @@
 #include <cstring>
 #include <span>
 
-#include "pc/video.hpp"
-#include "raster/surface.hpp"
+#include "mode13/pc/video.hpp"
+#include "mode13/raster/surface.hpp"
 
 namespace raster::detail {
 

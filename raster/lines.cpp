@@ -1,9 +1,9 @@
-#include "raster/lines.hpp"
+#include "mode13/raster/lines.hpp"
 
 #include <algorithm>
 #include <utility>
 
-#include "raster/internal.hpp"
+#include "mode13/raster/internal.hpp"
 
 namespace raster {
 namespace {

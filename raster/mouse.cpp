@@ -1,14 +1,14 @@
-#include "raster/mouse.hpp"
+#include "mode13/raster/mouse.hpp"
 
 #include <algorithm>
 #include <limits>
 #include <string_view>
 
-#include "pc/keyboard.hpp"
-#include "pc/mouse.hpp"
-#include "pc/video.hpp"
-#include "raster/images.hpp"
-#include "raster/mouse_detail.hpp"
+#include "mode13/pc/keyboard.hpp"
+#include "mode13/pc/mouse.hpp"
+#include "mode13/pc/video.hpp"
+#include "mode13/raster/images.hpp"
+#include "mode13/raster/mouse_detail.hpp"
 
 namespace raster {
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "pc/mouse.hpp"
+#include "mode13/pc/mouse.hpp"
 
 namespace raster::detail {
 

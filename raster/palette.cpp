@@ -1,9 +1,9 @@
-#include "raster/palette.hpp"
+#include "mode13/raster/palette.hpp"
 
 #include <algorithm>
 
-#include "pc/video.hpp"
-#include "raster/internal.hpp"
+#include "mode13/pc/video.hpp"
+#include "mode13/raster/internal.hpp"
 
 namespace raster {
 namespace {

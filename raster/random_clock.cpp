@@ -1,9 +1,9 @@
-#include "raster/random_clock.hpp"
+#include "mode13/raster/random_clock.hpp"
 
 #include <array>
 
-#include "pc/clock.hpp"
-#include "pc/keyboard.hpp"
+#include "mode13/pc/clock.hpp"
+#include "mode13/pc/keyboard.hpp"
 
 namespace raster {
 namespace {

@@ -1,14 +1,14 @@
-#include "raster/surface.hpp"
+#include "mode13/raster/surface.hpp"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 
-#include "pc/video.hpp"
-#include "raster/internal.hpp"
-#include "raster/mouse_detail.hpp"
-#include "raster/palette.hpp"
-#include "raster/random_clock.hpp"
+#include "mode13/pc/video.hpp"
+#include "mode13/raster/internal.hpp"
+#include "mode13/raster/mouse_detail.hpp"
+#include "mode13/raster/palette.hpp"
+#include "mode13/raster/random_clock.hpp"
 
 namespace raster {
 namespace {

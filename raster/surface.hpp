@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "pc/video.hpp"
+#include "mode13/pc/video.hpp"
 
 namespace raster {
 

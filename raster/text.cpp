@@ -1,10 +1,10 @@
-#include "raster/text.hpp"
+#include "mode13/raster/text.hpp"
 
 #include <cstdint>
 #include <limits>
 #include <span>
 
-#include "raster/images.hpp"
+#include "mode13/raster/images.hpp"
 
 namespace raster {
 namespace {

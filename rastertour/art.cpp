@@ -1,11 +1,11 @@
 // Pictures as grids of characters, one per pixel, turned into bytes at
 // compile time. Images use the legend below; bitmaps set a pixel for '#'.
-#include "rastertour/art.hpp"
+#include "mode13/rastertour/art.hpp"
 
 #include <cstddef>
 #include <string_view>
 
-#include "rastertour/colours.hpp"
+#include "mode13/rastertour/colours.hpp"
 
 namespace rastertour {
 namespace {

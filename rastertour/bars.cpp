@@ -1,15 +1,15 @@
-#include "rastertour/bars.hpp"
+#include "mode13/rastertour/bars.hpp"
 
 #include <array>
 #include <string>
 
-#include "raster/fills.hpp"
-#include "raster/lines.hpp"
-#include "raster/surface.hpp"
-#include "raster/text.hpp"
-#include "rastertour/colours.hpp"
-#include "rastertour/layout.hpp"
-#include "rastertour/panels.hpp"
+#include "mode13/raster/fills.hpp"
+#include "mode13/raster/lines.hpp"
+#include "mode13/raster/surface.hpp"
+#include "mode13/raster/text.hpp"
+#include "mode13/rastertour/colours.hpp"
+#include "mode13/rastertour/layout.hpp"
+#include "mode13/rastertour/panels.hpp"
 
 namespace rastertour {
 namespace {

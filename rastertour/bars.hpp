@@ -2,7 +2,7 @@
 // keys and buttons at the bottom.
 #pragma once
 
-#include "rastertour/pen.hpp"
+#include "mode13/rastertour/pen.hpp"
 
 namespace rastertour {
 

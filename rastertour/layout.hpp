@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "pc/video.hpp"
+#include "mode13/pc/video.hpp"
 
 namespace rastertour {
 

@@ -1,17 +1,17 @@
-#include "rastertour/panels.hpp"
+#include "mode13/rastertour/panels.hpp"
 
 #include <array>
 #include <cmath>
 #include <string>
 
-#include "raster/fills.hpp"
-#include "raster/images.hpp"
-#include "raster/lines.hpp"
-#include "raster/surface.hpp"
-#include "raster/text.hpp"
-#include "rastertour/art.hpp"
-#include "rastertour/colours.hpp"
-#include "rastertour/layout.hpp"
+#include "mode13/raster/fills.hpp"
+#include "mode13/raster/images.hpp"
+#include "mode13/raster/lines.hpp"
+#include "mode13/raster/surface.hpp"
+#include "mode13/raster/text.hpp"
+#include "mode13/rastertour/art.hpp"
+#include "mode13/rastertour/colours.hpp"
+#include "mode13/rastertour/layout.hpp"
 
 namespace rastertour {
 namespace {

@@ -1,9 +1,9 @@
-#include "rastertour/pen.hpp"
+#include "mode13/rastertour/pen.hpp"
 
 #include <array>
 
-#include "raster/surface.hpp"
-#include "rastertour/colours.hpp"
+#include "mode13/raster/surface.hpp"
+#include "mode13/rastertour/colours.hpp"
 
 namespace rastertour {
 namespace {

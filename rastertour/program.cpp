@@ -1,11 +1,11 @@
-#include "rastertour/program.hpp"
+#include "mode13/rastertour/program.hpp"
 
 #include <optional>
 
-#include "pc/console.hpp"
-#include "pc/video.hpp"
-#include "raster/surface.hpp"
-#include "rastertour/tour.hpp"
+#include "mode13/pc/console.hpp"
+#include "mode13/pc/video.hpp"
+#include "mode13/raster/surface.hpp"
+#include "mode13/rastertour/tour.hpp"
 
 namespace rastertour {
 namespace {

@@ -1,17 +1,17 @@
-#include "rastertour/tour.hpp"
+#include "mode13/rastertour/tour.hpp"
 
 #include <algorithm>
 #include <string_view>
 
-#include "raster/lines.hpp"
-#include "raster/mouse.hpp"
-#include "raster/palette.hpp"
-#include "raster/random_clock.hpp"
-#include "raster/surface.hpp"
-#include "rastertour/art.hpp"
-#include "rastertour/bars.hpp"
-#include "rastertour/layout.hpp"
-#include "rastertour/panels.hpp"
+#include "mode13/raster/lines.hpp"
+#include "mode13/raster/mouse.hpp"
+#include "mode13/raster/palette.hpp"
+#include "mode13/raster/random_clock.hpp"
+#include "mode13/raster/surface.hpp"
+#include "mode13/rastertour/art.hpp"
+#include "mode13/rastertour/bars.hpp"
+#include "mode13/rastertour/layout.hpp"
+#include "mode13/rastertour/panels.hpp"
 
 namespace rastertour {
 namespace {

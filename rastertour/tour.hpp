@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "rastertour/pen.hpp"
+#include "mode13/rastertour/pen.hpp"
 
 namespace rastertour {
 

@@ -1,9 +1,9 @@
-#include "ringdemo/palette.hpp"
+#include "mode13/ringdemo/palette.hpp"
 
 #include <cstdint>
 
-#include "pc/video.hpp"
-#include "ringdemo/rings.hpp"
+#include "mode13/pc/video.hpp"
+#include "mode13/ringdemo/rings.hpp"
 
 namespace ringdemo {
 

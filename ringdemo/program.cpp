@@ -1,14 +1,14 @@
-#include "ringdemo/program.hpp"
+#include "mode13/ringdemo/program.hpp"
 
 #include <optional>
 
-#include "pc/clock.hpp"
-#include "pc/console.hpp"
-#include "pc/keyboard.hpp"
-#include "pc/video.hpp"
-#include "ringdemo/palette.hpp"
-#include "ringdemo/rasteriser.hpp"
-#include "ringdemo/rings.hpp"
+#include "mode13/pc/clock.hpp"
+#include "mode13/pc/console.hpp"
+#include "mode13/pc/keyboard.hpp"
+#include "mode13/pc/video.hpp"
+#include "mode13/ringdemo/palette.hpp"
+#include "mode13/ringdemo/rasteriser.hpp"
+#include "mode13/ringdemo/rings.hpp"
 
 namespace ringdemo {
 namespace {

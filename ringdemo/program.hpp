@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "pc/program.hpp"
+#include "mode13/pc/program.hpp"
 
 namespace ringdemo {
 

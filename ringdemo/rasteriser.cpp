@@ -1,6 +1,6 @@
-#include "ringdemo/rasteriser.hpp"
+#include "mode13/ringdemo/rasteriser.hpp"
 
-#include "pc/video.hpp"
+#include "mode13/pc/video.hpp"
 
 namespace ringdemo {
 namespace {

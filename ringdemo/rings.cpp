@@ -1,6 +1,6 @@
-#include "ringdemo/rings.hpp"
+#include "mode13/ringdemo/rings.hpp"
 
-#include "pc/video.hpp"
+#include "mode13/pc/video.hpp"
 
 namespace ringdemo {
 

@@ -16,7 +16,7 @@ for arg in "$@"; do
     *) targets+=("$arg") ;;
   esac
 done
-[ ${#targets[@]} -gt 0 ] || targets=(raster keymap cli terminal_input)
+[ ${#targets[@]} -gt 0 ] || targets=(raster png keymap cli terminal_input)
 seconds="${FUZZ_SECONDS:-30}"
 build="${FUZZ_BUILD_DIR:-build-fuzz}"
 case "$build" in /*) ;; *) build="$PWD/$build" ;; esac  # the cli target works in a directory of its own
@@ -40,12 +40,12 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$build/artifacts"
 
-# Options per target: the tool writes help and messages of its own, which
-# only hide the fuzzer's reports.
+# Options per target, into the array options: the tool writes help and
+# messages of its own, which only hide the fuzzer's reports.
 options_for() {
+  options=()
   case "$1" in
-    cli) echo "-close_fd_mask=3" ;;
-    *) echo "" ;;
+    cli) options=(-close_fd_mask=3) ;;
   esac
 }
 
@@ -53,8 +53,8 @@ pids=()
 for target in "${targets[@]}"; do
   corpus="$PWD/tests/fuzz/corpus/$target"
   mkdir -p "$work/$target" "$build/artifacts/$target"
-  # shellcheck disable=SC2046
-  "$build/tests/fuzz/${target}_fuzz" $(options_for "$target") \
+  options_for "$target"
+  "$build/tests/fuzz/${target}_fuzz" "${options[@]}" \
     -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$build/artifacts/$target/" "$work/$target" "$corpus" \
     >"$work/$target.log" 2>&1 &
@@ -78,8 +78,10 @@ done
 if [ "$update_corpus" -eq 1 ]; then
   for target in "${targets[@]}"; do
     # Only inputs that reach new edges: counters would keep hundreds more.
-    "$build/tests/fuzz/${target}_fuzz" $(options_for "$target") -merge=1 -use_counters=0 \
+    options_for "$target"
+    "$build/tests/fuzz/${target}_fuzz" "${options[@]}" -merge=1 -use_counters=0 \
       "$PWD/tests/fuzz/corpus/$target" "$work/$target" >"$work/$target.merge.log" 2>&1
-    echo "fuzz $target: corpus now $(ls "tests/fuzz/corpus/$target" | wc -l) inputs"
+    inputs=("tests/fuzz/corpus/$target"/*)
+    echo "fuzz $target: corpus now ${#inputs[@]} inputs"
   done
 fi

@@ -6,8 +6,9 @@
 # beside memcpy/memset), the CPU use of each program in a window at 70
 # frames/s under Xvfb beside a bare SDL program, the start-up time to the
 # first presented frame, and the size of ten seconds of each program in
-# each form mode13 record writes. About a quarter of an hour. Needs Xvfb
-# and python3.
+# each form mode13 record writes, and the recorder beside the ffmpeg
+# command line where it is installed. About twenty minutes. Needs Xvfb and
+# python3.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,7 +23,7 @@ done
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DMODE13_BENCHMARKS=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" --target ringdemo seascape mode13 \
-  ringdemo_bench seascape_bench hosts_bench raster_bench bare_present test_client >/dev/null
+  ringdemo_bench seascape_bench hosts_bench raster_bench video_bench bare_present test_client >/dev/null
 
 work="$(mktemp -d)"
 pids=()
@@ -38,7 +39,8 @@ trap cleanup EXIT
 # A process keeps the speed it starts with: on a machine whose cores are
 # shared with others, one runs the same loop up to 1.7 times slower than the
 # next. Each benchmark is reported from the fastest of three.
-for area in ringdemo seascape hosts raster; do
+for area in ringdemo seascape hosts raster video; do
+  [ "${PERF_WINDOW_ONLY:-0}" = 1 ] && break
   for run in 1 2 3; do
     echo "perf: ${area}_bench ($run of 3)" >&2
     "$build/bench/${area}_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
@@ -56,10 +58,12 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ -s "$work/display" ] || { echo "perf: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
+DISPLAY=":$(head -n1 "$work/display")"
+export DISPLAY
 
-# utime + stime of a process, in clock ticks (threads included).
-cpu_ticks() { sed 's/^.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'; }
+# The time a process has run on a processor, in nanoseconds: the sum over
+# its threads (clock ticks of /proc/PID/stat are too coarse for 1 % of a core).
+cpu_ticks() { cat /proc/"$1"/task/*/schedstat | awk '{ s += $1 } END { printf "%.0f\n", s }'; }
 
 # The CPU use of the running process $1 and of the X server over
 # cpu_seconds; then ends the process and notes the figures as $2 in cpu.txt.
@@ -74,7 +78,7 @@ measure_cpu() {
   t1="$(date +%s.%N)"
   kill -TERM "$pid"
   wait "$pid" || true
-  echo "$2 $((p1 - p0)) $((x1 - x0)) $t0 $t1 $(getconf CLK_TCK)" >>"$work/cpu.txt"
+  echo "$2 $((p1 - p0)) $((x1 - x0)) $t0 $t1 1000000000" >>"$work/cpu.txt"
 }
 
 # One program in a window of the given size at 70 frames/s: its CPU use and
@@ -89,7 +93,7 @@ measure_window() {
   if [ "$program" = bare ] || [ "$program" = bare-parts ]; then
     name=bare_present
     command=("$build/bench/bare_present" "$w" "$h")
-    [ "$program" = bare ] || command+=(parts)
+    [ "$program" = bare ] || command+=(parts 39)
   else
     name="$program"
     command=("$build/$program/$program")
@@ -113,6 +117,11 @@ measure_window() {
 for size in 1280x960 1920x1080; do
   for program in bare bare-parts ringdemo seascape; do measure_window "$program" "$size" cpu; done
 done
+# PERF_WINDOW_ONLY=1: the window table above alone, printed, no file written.
+if [ "${PERF_WINDOW_ONLY:-0}" = 1 ]; then
+  python3 scripts/perf_window.py "$work/cpu.txt"
+  exit 0
+fi
 # The screensaver host on the whole root window (2560 x 1600), then in a
 # 1280 x 960 window of another client (made after, so that it covers no
 # part of the root window): its picture in memory shared with the X server,
@@ -170,6 +179,9 @@ done
 # Video files: 700 frames of each program in each form.
 echo "perf: recordings of 700 frames" >&2
 bash scripts/video-sizes.sh "$build/tools/mode13" >"$work/video.md"
+# The recorder beside the ffmpeg command line on the same raw frames.
+echo "perf: the encoder beside the ffmpeg command line" >&2
+bash scripts/encoder-bench.sh "$build/tools/mode13" >"$work/encoder.md"
 
 # The web page in headless chromium.
 echo "perf: the web page" >&2
@@ -200,7 +212,7 @@ def ns(b):
     scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[b["time_unit"]]
     return b["real_time"] * scale
 
-ring, sea, plat, rast = (medians(a) for a in ("ringdemo", "seascape", "hosts", "raster"))
+ring, sea, plat, rast, vid = (medians(a) for a in ("ringdemo", "seascape", "hosts", "raster", "video"))
 lines = []
 w = lines.append
 w("# Performance")
@@ -324,41 +336,20 @@ if one in rast and "memcpy/bytes:1" in rast:
 w("## In a window at 70 frames/s (Xvfb)")
 w("")
 w("Each program's own binary in a window of the size shown on Xvfb 2560 × 1600 × 24, beside")
-w("`bench/bare_present`, an SDL program that only presents its whole window surface at 70")
-w(f"frames/s. utime + stime from `/proc/PID/stat` over {cpu_seconds} s, from 2 s after the")
-w(f"window appears, for the program (all its threads) and for the X server; the median of")
-w(f"{cpu_repeats} run(s) (forced renderers: one run). Xvfb has no GPU, so the host scales on the")
-w("CPU and hands only the changed parts to the window surface by itself (`cpu`);")
+w("`bench/bare_present`, an SDL program that only presents its window surface at 70")
+w("frames/s: whole, or as 39 small rectangles a frame (as many as ringdemo and seascape hand")
+w("over, 38 to 39 a frame; 30 × 38 pixels at 1280 × 960, grown with the picture). Time on a")
+w(f"processor from `/proc/PID/task/*/schedstat` over {cpu_seconds} s, from 2 s after the window appears,")
+w(f"for the program (all its threads) and for the X server; the median of {cpu_repeats} run(s) (forced")
+w("renderers: one run). The window host's ratios are to the bare program with the same")
+w("rectangles in a window of the same size, from the same run. Xvfb has no GPU, so the host")
+w("scales on the CPU and hands only the changed parts to the window surface by itself (`cpu`);")
 w("`MODE13_PRESENT=gpu` forces SDL's renderer.")
 w("")
-w("| Program | Window | Presenting | Program CPU | X server CPU | Runs |")
-w("|---|---|---|---:|---:|---:|")
-ways = {
-    "cpu": "CPU scaling, changed parts to the window surface (the host's choice here)",
-    "gpu": "SDL's renderer: OpenGL (Mesa, software)",
-    "gpu/software": "SDL's renderer: software",
-    "root/shm": "as a screensaver on the root window: changed parts in shared memory",
-    "root/connection": "as a screensaver on the root window: changed parts through the connection",
-    "window/shm": "as a screensaver in another client's window: changed parts in shared memory",
-    "window/connection": "as a screensaver in another client's window: changed parts through the connection",
-}
-bare = {"bare": "bare SDL program, whole surface", "bare-parts": "bare SDL program, 39 small rectangles"}
-runs = {}
-order = []
-for line in open(f"{work}/cpu.txt"):
-    name, size, way, p, x, t0, t1, hz = line.split()[:8]
-    secs = float(t1) - float(t0)
-    key = (name, size, way)
-    if key not in runs:
-        runs[key] = []
-        order.append(key)
-    runs[key].append((int(p) / int(hz) / secs, int(x) / int(hz) / secs))
-for key in order:
-    name, size, way = key
-    shown = bare.get(name, name)
-    program = statistics.median(r[0] for r in runs[key])
-    server = statistics.median(r[1] for r in runs[key])
-    w(f"| {shown} | {size.replace('x', ' × ')} | {'—' if name in bare else ways.get(way, way)} | {program*100:.1f} % of a core | {server*100:.1f} % of a core | {len(runs[key])} |")
+sys.path.insert(0, "scripts")
+import perf_window
+for row in perf_window.table(f"{work}/cpu.txt"):
+    w(row)
 w("")
 w("The programs' own frames cost under 0.1 % of a core at 70 frames/s (above). On the")
 w("CPU path the rest is finding what changed and scaling it (the tables above), handing")
@@ -401,10 +392,53 @@ w("## Recordings of ten seconds")
 w("")
 w("`mode13 record PROGRAM --frames 700` (10.000 s at 70 frames/s) in each form, by")
 w("`scripts/video-sizes.sh`; the recording time is the whole command: running the program")
-w("headless, enlarging and encoding (the encoders use every hardware thread).")
+w("headless, enlarging and encoding (the encoders use every hardware thread, the lossy H.264")
+w("forms four).")
 w("")
 for line in open(f"{work}/video.md"):
     w(line.rstrip("\n"))
+w("")
+w("## The encoder beside the ffmpeg command line")
+w("")
+w("`scripts/encoder-bench.sh`: `mode13 record seascape --frames 700` in each video form beside")
+w("`ffmpeg` encoding the same 700 frames, given raw in the encoder's own pixel format (so it")
+w("converts nothing), with the recorder's settings: the encoder, its options, the colour tags")
+w("and for H.264 the recorder's 4 threads and 10 frames of look-ahead (the other encoders")
+w("take their own thread counts in both). Wall time and peak resident memory of the whole")
+w("process, the median of three runs taken in turn; both files decode to the same frames.")
+w("The recorder runs the program, converts each screen straight into the encoder's planes")
+w("through the colour table (below) and encodes on a thread of its own, so the encoder")
+w("never waits for a frame. Before, it")
+w("enlarged the indices into a new picture, looked each up into RGB and had swscale convert")
+w("that to yuv420p, all on the thread that fed the encoder: 8.39 s against 4.18 s for MP4")
+w("(2.0×), WebM 1.36×, lossless 1.48×, and 880 MB with x264's defaults.")
+w("")
+w("x264's defaults (1.5 threads a hardware thread, 40 frames of look-ahead) grow with the")
+w("machine; 4 threads and 10 frames take under 300 MB on any machine, at the defaults' speed")
+w("on this one. The trade: a file 1.8% smaller (1,045,198 bytes against 1,064,865) and as")
+w("close to the screens, 35.29 dB against 35.34 dB PSNR in RGB beside the screens enlarged by")
+w("nearest neighbour (mostly the chroma halved across pixel edges, which no encoder setting")
+w("changes); beside the encoder's own input in YUV, 54.4 dB against 55.7 dB. Matching")
+w("35.34 dB with 10 frames takes crf 16.75 and 2% more bytes. A look-ahead of 5 saves 32 MB")
+w("more for a file 4% smaller at 35.22 dB; sliced threads save the most memory but make the")
+w("file a quarter larger.")
+w("")
+for line in open(f"{work}/encoder.md"):
+    w(line.rstrip("\n"))
+w("")
+w("One screen into the encoder's planes, enlarged in the same pass, beside a memcpy of the")
+w("bytes it writes; `bench/video_bench`.")
+w("")
+w("| Planes | Bytes | Time per frame | Relative to memcpy |")
+w("|---|---:|---:|---:|")
+for label, key, nbytes in (("yuv420p, 1600 × 1200 (the lossy forms)", "convert/yuv420p_1600x1200", 2880000),
+                           ("RGB24, 320 × 200 (lossless H.264)", "convert/rgb24_320x200", 192000),
+                           ("GBRP, 320 × 200 (lossless VP9)", "convert/gbrp_320x200", 192000),
+                           ("BGR0, 320 × 200 (FFV1)", "convert/bgr0_320x200", 256000)):
+    if key not in vid or f"memcpy/{nbytes}" not in vid:
+        continue
+    t, r = ns(vid[key]), ns(vid[f"memcpy/{nbytes}"])
+    w(f"| {label} | {nbytes:,} | {t/1000:.1f} µs | {t/r:.1f}× |")
 w("")
 w("## In a browser page (headless chromium)")
 w("")
@@ -432,9 +466,10 @@ w("    bash scripts/perf.sh                      # all of the above, into docs/p
 w("    build-perf/bench/raster_bench             # any one benchmark binary on its own")
 w("    build-perf/tools/mode13 run seascape --report-startup")
 w("")
-w("`PERF_CPU_SECONDS`, `PERF_CPU_REPEATS`, `PERF_STARTUP_RUNS` and `PERF_OUT` change the")
-w("window measuring time and runs, the number of start-up runs and the file written. Other")
-w("work on the machine shows in the figures: compare the load average above.")
+w("`PERF_CPU_SECONDS`, `PERF_CPU_REPEATS`, `PERF_STARTUP_RUNS`, `PERF_ENCODER_REPEATS` and")
+w("`PERF_OUT` change the window measuring time and runs, the number of start-up runs, of")
+w("runs of each encoder and the file written. Other work on the machine shows in the")
+w("figures: compare the load average above.")
 # Sections of the file this script does not write stay, after its own.
 ours = {l for l in lines if l.startswith("## ")}
 kept = []

@@ -21,14 +21,18 @@ done
 
 # The programming guide's pictures, one gallery program each.
 cmake --build "$build" --target gallery >/dev/null
-for picture in $(grep -o 'programming/[a-z]*\.png' docs/programming.md | sort -u); do
+while read -r picture; do
   name=$(basename "$picture" .png)
   echo "+ gallery shot $name --frames 0 --clock 2024-12-25T13:45:00 --aspect -o docs/$picture" >&2
   "$build/examples/gallery/gallery" shot "$name" --frames 0 --clock 2024-12-25T13:45:00 --aspect \
-    -o "docs/$picture"
-done
+    -o "docs/$picture" </dev/null
+done < <(grep -o 'programming/[a-z]*\.png' docs/programming.md | sort -u)
 
 # The web page as the browser test sees it (seascape in headless chromium).
 echo "+ tests/web/web_page_test.sh $build --screenshot docs/web-page.png" >&2
 bash tests/web/web_page_test.sh "$build" --screenshot docs/web-page.png >/dev/null
 echo "  $(stat -c %s docs/web-page.png) bytes" >&2
+# The same page in a phone's viewport, upright and sideways, touched.
+echo "+ tests/web/page_anywhere_test.sh $build --screenshots docs" >&2
+bash tests/web/page_anywhere_test.sh "$build" --screenshots docs >/dev/null
+echo "  $(stat -c %s docs/web-page-phone-upright.png docs/web-page-phone-sideways.png | paste -sd ' ') bytes" >&2

@@ -1,7 +1,7 @@
-#include "seascape/actors.hpp"
+#include "mode13/seascape/actors.hpp"
 
-#include "raster/random_clock.hpp"
-#include "seascape/colors.hpp"
+#include "mode13/raster/random_clock.hpp"
+#include "mode13/seascape/colors.hpp"
 
 namespace seascape {
 namespace {

@@ -1,11 +1,11 @@
-#include "seascape/artwork.hpp"
+#include "mode13/seascape/artwork.hpp"
 
 #include <algorithm>
 #include <span>
 
-#include "raster/images.hpp"
-#include "seascape/colors.hpp"
-#include "seascape/sprites.hpp"
+#include "mode13/raster/images.hpp"
+#include "mode13/seascape/colors.hpp"
+#include "mode13/seascape/sprites.hpp"
 
 namespace seascape {
 namespace {

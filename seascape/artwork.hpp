@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "seascape/colors.hpp"
+#include "mode13/seascape/colors.hpp"
 
 namespace seascape {
 

@@ -1,10 +1,10 @@
-#include "seascape/backdrop.hpp"
+#include "mode13/seascape/backdrop.hpp"
 
-#include "raster/fills.hpp"
-#include "raster/lines.hpp"
-#include "raster/random_clock.hpp"
-#include "raster/surface.hpp"
-#include "seascape/colors.hpp"
+#include "mode13/raster/fills.hpp"
+#include "mode13/raster/lines.hpp"
+#include "mode13/raster/random_clock.hpp"
+#include "mode13/raster/surface.hpp"
+#include "mode13/seascape/colors.hpp"
 
 namespace seascape {
 namespace {

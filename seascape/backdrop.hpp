@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "pc/video.hpp"
+#include "mode13/pc/video.hpp"
 
 namespace seascape {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "raster/palette.hpp"
+#include "mode13/raster/palette.hpp"
 
 namespace seascape {
 

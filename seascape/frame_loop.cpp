@@ -1,13 +1,13 @@
-#include "seascape/frame_loop.hpp"
+#include "mode13/seascape/frame_loop.hpp"
 
 #include <span>
 
-#include "raster/images.hpp"
-#include "raster/random_clock.hpp"
-#include "raster/surface.hpp"
-#include "seascape/actors.hpp"
-#include "seascape/artwork.hpp"
-#include "seascape/colors.hpp"
+#include "mode13/raster/images.hpp"
+#include "mode13/raster/random_clock.hpp"
+#include "mode13/raster/surface.hpp"
+#include "mode13/seascape/actors.hpp"
+#include "mode13/seascape/artwork.hpp"
+#include "mode13/seascape/colors.hpp"
 
 namespace seascape {
 namespace {

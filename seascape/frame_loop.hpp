@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "seascape/backdrop.hpp"
+#include "mode13/seascape/backdrop.hpp"
 
 namespace seascape {
 

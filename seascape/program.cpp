@@ -1,16 +1,16 @@
-#include "seascape/program.hpp"
+#include "mode13/seascape/program.hpp"
 
 #include <optional>
 
-#include "pc/console.hpp"
-#include "pc/video.hpp"
-#include "raster/palette.hpp"
-#include "raster/random_clock.hpp"
-#include "raster/surface.hpp"
-#include "seascape/actors.hpp"
-#include "seascape/artwork.hpp"
-#include "seascape/backdrop.hpp"
-#include "seascape/frame_loop.hpp"
+#include "mode13/pc/console.hpp"
+#include "mode13/pc/video.hpp"
+#include "mode13/raster/palette.hpp"
+#include "mode13/raster/random_clock.hpp"
+#include "mode13/raster/surface.hpp"
+#include "mode13/seascape/actors.hpp"
+#include "mode13/seascape/artwork.hpp"
+#include "mode13/seascape/backdrop.hpp"
+#include "mode13/seascape/frame_loop.hpp"
 
 namespace seascape {
 namespace {

@@ -2,7 +2,7 @@
 // index of every pixel (legend in pixel_grid.hpp), top row first.
 #pragma once
 
-#include "seascape/pixel_grid.hpp"
+#include "mode13/seascape/pixel_grid.hpp"
 
 namespace seascape::art {
 

@@ -5,7 +5,8 @@
 
 #include <iosfwd>
 
-#include "tools/programs.hpp"
+#include "mode13/hosts/shared/programs.hpp"
+#include "mode13/pc/program.hpp"
 
 namespace mode13 {
 
@@ -27,6 +28,14 @@ int tool_main(ProgramList programs, int argc, const char* const* argv, std::ostr
               Invocation invocation = Invocation::command);
 int tool_main(ProgramList programs, int argc, const char* const* argv,
               Invocation invocation = Invocation::command);
+
+// A program binary's tool over its one program: the commands take no
+// PROGRAM, and its help is the program's own.
+int program_binary_main(const pc::Program& program, int argc, const char* const* argv,
+                        std::ostream& out, std::ostream& err, bool err_is_terminal = false,
+                        Invocation invocation = Invocation::command);
+int program_binary_main(const pc::Program& program, int argc, const char* const* argv,
+                        Invocation invocation = Invocation::command);
 
 // The same over the programs built into mode13.
 int mode13_main(int argc, const char* const* argv, std::ostream& out, std::ostream& err,

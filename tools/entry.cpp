@@ -2,14 +2,16 @@
 // runs the program in a window, as the program alone would (saying nothing
 // of its own when no window can be had); `shot`, `record`
 // and `run` work as in mode13 with the program already named, and options
-// alone are the window's (`hello --fullscreen`).
-#include <array>
+// alone are the window's (`hello --fullscreen`). Any other word first is
+// a command, misspelt or not, for the tool to name.
+#include "mode13/tools/entry.hpp"
+
 #include <string_view>
 #include <vector>
 
-#include "hosts/shared/process_start.hpp"
-#include "pc/entry.hpp"
-#include "tools/cli.hpp"
+#include "mode13/pc/process/process_start.hpp"
+#include "mode13/tools/cli.hpp"
+#include "mode13/tools/entry.hpp"
 
 namespace {
 
@@ -26,26 +28,20 @@ const char* long_option(const char* arg) {
 namespace pc {
 
 int run_program_binary(const Program& program, int argc, char** argv) {
-  hosts::prepare_process();
-  const std::string name(program.name);
+  mode13::prepare_process();
   std::vector<const char*> args{argv[0]};
   const std::string_view first = argc > 1 ? argv[1] : "";
-  int rest = 1;
   auto invocation = mode13::Invocation::command;
-  if (first == "shot" || first == "record" || first == "run") {
-    args.push_back(argv[1]);
-    rest = 2;
-  } else if (first == "list" || first == "help" || first == "--help" || first == "-h" ||
-             first == "--version" || first == "-V") {
-    rest = 1;
-  } else {
+  const bool options_alone =
+      first.empty() || (first.starts_with('-') && first != "--help" && first != "-h" &&
+                        first != "--version" && first != "-V");
+  if (options_alone) {
     args.push_back("run");
     invocation = mode13::Invocation::program_alone;
   }
-  if (args.size() > 1) args.push_back(name.c_str());
-  for (int i = rest; i < argc; ++i) args.push_back(long_option(argv[i]));
-  const std::array one{&program};
-  return mode13::tool_main(one, static_cast<int>(args.size()), args.data(), invocation);
+  for (int i = 1; i < argc; ++i) args.push_back(long_option(argv[i]));
+  return mode13::program_binary_main(program, static_cast<int>(args.size()), args.data(),
+                                     invocation);
 }
 
 }  // namespace pc

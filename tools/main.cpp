@@ -1,7 +1,7 @@
-#include "hosts/shared/process_start.hpp"
-#include "tools/cli.hpp"
+#include "mode13/pc/process/process_start.hpp"
+#include "mode13/tools/cli.hpp"
 
 int main(int argc, char** argv) {
-  hosts::prepare_process();
+  mode13::prepare_process();
   return mode13::mode13_main(argc, argv);
 }

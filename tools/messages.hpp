@@ -11,14 +11,17 @@
 #include <string_view>
 #include <utility>
 
+#include "mode13/hosts/shared/arguments.hpp"
+
 namespace mode13 {
 
 class Messages {
  public:
   Messages(std::ostream& stream, std::string name) : stream_(stream), name_(std::move(name)) {}
 
-  // One line: the name, a colon, the text.
-  void say(std::string_view text) const { stream_ << name_ << ": " << text << '\n'; }
+  // One line: the name, a colon, the text, which may echo what a user or
+  // a file gave and so is shown with its control characters written out.
+  void say(std::string_view text) const { stream_ << name_ << ": " << printable(text) << '\n'; }
 
   std::ostream& stream() const { return stream_; }
   const std::string& name() const { return name_; }

@@ -1,4 +1,4 @@
-#include "tools/progress_line.hpp"
+#include "mode13/tools/progress_line.hpp"
 
 #include <ostream>
 

@@ -1,4 +1,4 @@
-#include "tools/recording_size.hpp"
+#include "mode13/tools/recording_size.hpp"
 
 #include <cstdio>
 

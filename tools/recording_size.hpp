@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "images/image_scale.hpp"
+#include "mode13/images/image_scale.hpp"
 
 namespace mode13 {
 

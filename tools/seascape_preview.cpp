@@ -17,18 +17,18 @@
 #include <string_view>
 #include <vector>
 
-#include "hosts/headless/headless.hpp"
-#include "hosts/shared/process_start.hpp"
-#include "images/output_file.hpp"
-#include "pc/clock.hpp"
-#include "pc/video.hpp"
-#include "raster/images.hpp"
-#include "raster/palette.hpp"
-#include "raster/surface.hpp"
-#include "seascape/artwork.hpp"
-#include "seascape/colors.hpp"
-#include "seascape/program.hpp"
-#include "tools/messages.hpp"
+#include "mode13/hosts/headless/headless.hpp"
+#include "mode13/pc/clock.hpp"
+#include "mode13/pc/process/output_file.hpp"
+#include "mode13/pc/process/process_start.hpp"
+#include "mode13/pc/video.hpp"
+#include "mode13/raster/images.hpp"
+#include "mode13/raster/palette.hpp"
+#include "mode13/raster/surface.hpp"
+#include "mode13/seascape/artwork.hpp"
+#include "mode13/seascape/colors.hpp"
+#include "mode13/seascape/program.hpp"
+#include "mode13/tools/messages.hpp"
 
 namespace {
 
@@ -203,7 +203,7 @@ constexpr int max_preview_frames = 10'000'000;
 }  // namespace
 
 int main(int argc, char** argv) {
-  hosts::prepare_process();
+  mode13::prepare_process();
   const mode13::Messages messages(std::cerr, "seascape_preview");
   const std::string_view what = argc > 1 ? argv[1] : "";
   std::optional<std::string> error;

@@ -1,4 +1,4 @@
-#include "tools/shot.hpp"
+#include "mode13/tools/shot.hpp"
 
 namespace mode13 {
 
@@ -8,6 +8,7 @@ ShotResult run_shot(const pc::Program& program, const ShotPlan& plan) {
   run.frames = plan.frames;
   run.clock = plan.clock;
   run.keys = plan.keys;
+  run.mouse = plan.mouse;
   run.observe = [&](long frame) {
     if (frame == plan.frames) result.capture = capture_screen();
     return true;

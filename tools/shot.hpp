@@ -6,15 +6,16 @@
 #include <optional>
 #include <vector>
 
-#include "hosts/headless/headless.hpp"
-#include "images/capture.hpp"
+#include "mode13/hosts/headless/headless.hpp"
+#include "mode13/images/capture.hpp"
 
 namespace mode13 {
 
 struct ShotPlan {
   long frames = 0;                    // complete frames before the capture; 0: right after start-up
   std::optional<std::int64_t> clock;  // a fixed clock (UTC seconds); nullopt: the host clock
-  std::vector<hosts::PlannedKey> keys;  // in the order given; several may share a frame
+  std::vector<hosts::PlannedKey> keys;       // in the order given; several may share a frame
+  std::vector<hosts::PlannedMouse> mouse{};  // none: no pointing device
 };
 
 struct ShotResult : hosts::HeadlessRun {

@@ -3,12 +3,12 @@
 #include <array>
 #include <optional>
 
-#include "examples/gallery/pictures.hpp"
-#include "pc/program.hpp"
-#include "raster/palette.hpp"
-#include "raster/random_clock.hpp"
-#include "raster/surface.hpp"
-#include "tools/cli.hpp"
+#include <mode13/examples/gallery/pictures.hpp>
+#include <mode13/pc/program.hpp>
+#include <mode13/raster/palette.hpp>
+#include <mode13/raster/random_clock.hpp>
+#include <mode13/raster/surface.hpp>
+#include <mode13/tools/cli.hpp>
 
 namespace {
 
@@ -44,6 +44,14 @@ constexpr std::array pictures{
     still<gallery::draw_text>("text", "both fonts and the clock text"),
     still<gallery::draw_pointer>("pointer", "the software pointer"),
     still<gallery::draw_random>("random", "the seeded random generator"),
+    still<gallery::draw_shapes>("shapes", "circles and ellipses"),
+    still<gallery::draw_polygons>("polygons", "filled polygons by the even-odd rule"),
+    still<gallery::draw_flood>("flood", "flood and boundary fills"),
+    still<gallery::draw_fades>("fades", "palette rotation and a fade's frames"),
+    still<gallery::draw_surfaces>("surfaces", "off-screen surfaces and blits"),
+    still<gallery::draw_sprites>("sprites", "sprites over a saved background"),
+    still<gallery::draw_png>("png", "an indexed PNG and its palette"),
+    still<gallery::draw_big_text>("bigtext", "text scaled by whole numbers"),
 };
 
 }  // namespace

@@ -1,19 +1,19 @@
 // The raster library's calls, a picture for each group of them. Each
 // picture is drawn once at start-up over a dark backdrop and stays until a
 // key is pressed; docs/programming.md shows them and quotes this code.
-#include "examples/gallery/pictures.hpp"
+#include <mode13/examples/gallery/pictures.hpp>
 
 #include <array>
 #include <cstdint>
 
-#include "raster/fills.hpp"
-#include "raster/images.hpp"
-#include "raster/lines.hpp"
-#include "raster/mouse.hpp"
-#include "raster/palette.hpp"
-#include "raster/random_clock.hpp"
-#include "raster/surface.hpp"
-#include "raster/text.hpp"
+#include <mode13/raster/fills.hpp>
+#include <mode13/raster/images.hpp>
+#include <mode13/raster/lines.hpp>
+#include <mode13/raster/mouse.hpp>
+#include <mode13/raster/palette.hpp>
+#include <mode13/raster/random_clock.hpp>
+#include <mode13/raster/surface.hpp>
+#include <mode13/raster/text.hpp>
 
 namespace gallery {
 

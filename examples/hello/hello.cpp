@@ -7,13 +7,13 @@
 #include <cstdint>
 #include <optional>
 
-#include "pc/entry.hpp"
-#include "pc/program.hpp"
-#include "raster/fills.hpp"
-#include "raster/palette.hpp"
-#include "raster/random_clock.hpp"
-#include "raster/surface.hpp"
-#include "raster/text.hpp"
+#include <mode13/pc/program.hpp>
+#include <mode13/raster/fills.hpp>
+#include <mode13/raster/palette.hpp>
+#include <mode13/raster/random_clock.hpp>
+#include <mode13/raster/surface.hpp>
+#include <mode13/raster/text.hpp>
+#include <mode13/tools/entry.hpp>
 
 namespace {
 

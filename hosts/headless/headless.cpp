@@ -1,15 +1,10 @@
-#include "hosts/headless/headless.hpp"
+#include "mode13/hosts/headless/headless.hpp"
 
-#include <algorithm>
-
-#include "hosts/headless/headless_display.hpp"
-#include "hosts/shared/interrupt.hpp"
-#include "pc/clock.hpp"
-#include "pc/console.hpp"
-#include "pc/host/display.hpp"
-#include "pc/host/keyboard.hpp"
-#include "pc/host/machine.hpp"
-#include "pc/video.hpp"
+#include "mode13/hosts/headless/headless_display.hpp"
+#include "mode13/hosts/shared/hosted_run.hpp"
+#include "mode13/hosts/shared/interrupt.hpp"
+#include "mode13/pc/host/mouse.hpp"
+#include "mode13/pc/video.hpp"
 
 namespace hosts {
 namespace {
@@ -19,10 +14,7 @@ using Outcome = HeadlessRun::Outcome;
 class HeadlessHost final : public pc::FrameHost {
  public:
   HeadlessHost(pc::Display& display, const HeadlessOptions& options)
-      : display_(display), options_(options), keys_(options.keys) {
-    std::stable_sort(keys_.begin(), keys_.end(),
-                     [](const PlannedKey& a, const PlannedKey& b) { return a.frame < b.frame; });
-  }
+      : display_(display), options_(options), keys_(options.keys), mouse_(options.mouse) {}
 
   void before_frame(long frame) override {
     started_ = true;
@@ -63,21 +55,23 @@ class HeadlessHost final : public pc::FrameHost {
       begin_ending(frame);
       return;
     }
-    for (; next_key_ < keys_.size() && keys_[next_key_].frame == frame; ++next_key_) {
-      if (!pc::type_key(keys_[next_key_].key_word)) run_.dropped_keys.push_back(keys_[next_key_]);
-    }
+    keys_.type_due(frame, &run_.dropped_keys);
+    mouse_.move_due(frame);
   }
 
   void begin_ending(long frame) {
     ending_ = true;
     run_.frames_completed = frame - 1;
-    run_.unused_keys.assign(keys_.begin() + static_cast<std::ptrdiff_t>(next_key_), keys_.end());
+    const auto unused = keys_.untyped();
+    run_.unused_keys.assign(unused.begin(), unused.end());
+    const auto unused_mouse = mouse_.unused();
+    run_.unused_mouse.assign(unused_mouse.begin(), unused_mouse.end());
   }
 
   pc::Display& display_;
   const HeadlessOptions& options_;
-  std::vector<PlannedKey> keys_;  // by frame, the order given kept within one
-  std::size_t next_key_ = 0;
+  KeySchedule keys_;
+  MouseSchedule mouse_;
   bool started_ = false;      // the program got to its frames
   bool looking_ = true;       // the observer wants more
   bool ending_ = false;       // Esc is being typed
@@ -90,18 +84,13 @@ class HeadlessHost final : public pc::FrameHost {
 }  // namespace
 
 HeadlessRun run_headless(const pc::Program& program, const HeadlessOptions& options) {
-  pc::reset_machine();
   HeadlessDisplay display(options.display_available);
-  pc::install_display(&display);
-  pc::use_virtual_retrace(true);
-  pc::set_fixed_clock(options.clock);
-  if (options.standard_error) pc::set_standard_error_sink(options.standard_error);
+  const HostedRun run(
+      display,
+      {.clock = options.clock, .virtual_retrace = true, .standard_error = options.standard_error});
+  pc::set_mouse_present(!options.mouse.empty());
   HeadlessHost host(display, options);
-  const InterruptSignals signals;
-  const int status = pc::run_program(program, host);
-  pc::set_standard_error_sink({});
-  pc::install_display(nullptr);
-  return host.result(status);
+  return host.result(pc::run_program(program, host));
 }
 
 }  // namespace hosts

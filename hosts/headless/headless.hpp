@@ -1,6 +1,6 @@
 // Running a program with no window: for tests, screenshots, recordings and
 // anything else that wants the screens without showing them. Keys are typed
-// on a schedule, every frame boundary can be looked at, and after a given
+// and the mouse moved on a schedule, every frame boundary can be looked at, and after a given
 // number of frames the program is ended with Esc as a user would end it.
 #pragma once
 
@@ -11,16 +11,11 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/program.hpp"
+#include "mode13/hosts/shared/planned_key.hpp"
+#include "mode13/hosts/shared/planned_mouse.hpp"
+#include "mode13/pc/program.hpp"
 
 namespace hosts {
-
-// A key typed into the BIOS buffer just before a frame's poll.
-struct PlannedKey {
-  long frame = 1;  // frames count from 1
-  std::uint16_t key_word = 0;
-  std::string text{};  // as the user wrote it, for messages
-};
 
 // Looks at the screen (pc::video_memory() and pc::dac()) at a frame
 // boundary, just before the next keyboard poll: frame 0 right after
@@ -33,7 +28,11 @@ struct HeadlessOptions {
   std::optional<long> frames{};   // complete frames, then Esc; nullopt: until the program ends
   std::optional<std::int64_t> clock{};  // a fixed clock (UTC seconds); nullopt: the host clock
   std::vector<PlannedKey> keys{};       // in the order given; several may share a frame
-  FrameObserver observe{};              // none: nothing looks
+  // With none there is no pointing device, as on a PC without a mouse
+  // driver; with some there is one, and the pointer is where the program
+  // puts it until the first of them.
+  std::vector<PlannedMouse> mouse{};
+  FrameObserver observe{};  // none: nothing looks
   // Takes what the program writes to standard error (true: written in
   // full); none: the process's standard error.
   std::function<bool(std::string_view)> standard_error{};
@@ -53,11 +52,13 @@ struct HeadlessRun {
   long frames_completed = 0;             // complete frames before Esc or the end
   std::vector<PlannedKey> dropped_keys;  // typed into a full keyboard buffer
   std::vector<PlannedKey> unused_keys;   // for frames after the last one run: never typed
+  std::vector<PlannedMouse> unused_mouse;  // for frames after the last one run: never given
 };
 
 // Resets the machine, installs a headless display with a virtual retrace
-// and runs the program through pc::run_program to its end. SIGINT and
-// SIGTERM end it with Esc too. No display is left installed.
+// and runs the program through pc::run_program to its end (a HostedRun).
+// SIGINT and SIGTERM end it with Esc too. No display is left installed,
+// whatever way the run ends.
 HeadlessRun run_headless(const pc::Program& program, const HeadlessOptions& options = {});
 
 }  // namespace hosts

@@ -1,7 +1,7 @@
 // A display that shows nothing: for tests, screenshots and recordings.
 #pragma once
 
-#include "pc/host/display.hpp"
+#include "mode13/pc/host/display.hpp"
 
 namespace hosts {
 

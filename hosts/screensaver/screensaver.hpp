@@ -9,7 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "pc/program.hpp"
+#include "mode13/hosts/screensaver/window_id.hpp"
+#include "mode13/pc/program.hpp"
 
 namespace hosts {
 
@@ -18,12 +19,9 @@ struct ScreensaverOptions {
   int frames_per_second = 70;
   bool square_pixels = false;
   bool integer_scaling = false;       // whole-number pixels only, black borders
+  bool show_frame_rate = false;       // the frame rate over the picture's top left corner
   std::optional<std::int64_t> clock;  // a fixed clock (UTC seconds); nullopt: the host clock
 };
-
-// The window XSCREENSAVER_WINDOW names: nullopt when it is unset or empty;
-// error says why when it names no window id.
-std::optional<unsigned long> window_from_environment(std::string& error);
 
 // Resets the machine and runs the program in the window until it ends (a
 // signal, or the window going away, ends it through its own quit path). Its

@@ -1,4 +1,4 @@
-#include "hosts/screensaver/shared_image.hpp"
+#include "mode13/hosts/screensaver/shared_image.hpp"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -8,7 +8,7 @@
 
 #include <cstdlib>
 
-#include "hosts/screensaver/x_errors.hpp"
+#include "mode13/hosts/screensaver/x_errors.hpp"
 
 namespace hosts {
 
@@ -73,12 +73,15 @@ void SharedImage::destroy() {
   XDestroyImage(image_);
   image_ = nullptr;
   reading_ = false;
+  putting_ = false;
   segment_.reset();
   x_ = nullptr;
 }
 
 void SharedImage::put(unsigned long drawable, _XGC* gc, const ScreenRect& part, int to_x, int to_y,
                       bool last) {
+  if (!putting_) puts_from_ = NextRequest(x_);
+  putting_ = !last;
   XShmPutImage(x_, drawable, gc, image_, part.x, part.y, to_x, to_y, static_cast<unsigned>(part.w),
                static_cast<unsigned>(part.h), last ? True : False);
   if (last) reading_ = true;
@@ -106,16 +109,20 @@ void SharedImage::handle_event(const XEvent& event) {
   }
 }
 
-void SharedImage::wait_until_read() {
-  if (!reading_) return;
+int SharedImage::wait_until_read() {
+  if (!reading_) return 0;
   reading_ = false;
   // Seldom here: the server says so within the frame's sleep. A put that
-  // failed (the window gone) is never reported read.
-  forget_x_error();
-  if (x_requests_failed(x_)) return;
+  // failed (the window gone, one that takes no pictures) is never reported
+  // read; its error may have been read already, with other events.
+  XSync(x_, False);
+  if (const int error = x_error_since(puts_from_)) return error;
+  // Past the round trip, the completion of a put that did not fail is in
+  // the queue: looking for it cannot block.
   Completion completion{completion_type_, segment_->info.shmseg};
   XEvent event;
-  XIfEvent(x_, &event, is_completion, reinterpret_cast<XPointer>(&completion));
+  XCheckIfEvent(x_, &event, is_completion, reinterpret_cast<XPointer>(&completion));
+  return 0;
 }
 
 }  // namespace hosts

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "hosts/shared/letterbox.hpp"
+#include "mode13/hosts/shared/letterbox.hpp"
 
 struct _XDisplay;
 struct _XGC;
@@ -40,8 +40,9 @@ class SharedImage {
   // Takes note of the server saying it has read the image.
   void handle_event(const _XEvent& event);
   // Returns once the server has read what was put, so the image may be
-  // written again: at once when it said so already.
-  void wait_until_read();
+  // written again: at once when it said so already. 0 then, else the error
+  // the server refused a put with (it never reads that one).
+  int wait_until_read();
 
  private:
   struct Segment;
@@ -49,6 +50,8 @@ class SharedImage {
   _XImage* image_ = nullptr;
   int completion_type_ = 0;           // the event type of the server's "read it"
   bool reading_ = false;              // a put the server has not said it read
+  bool putting_ = false;              // puts of a frame sent, not yet the last
+  unsigned long puts_from_ = 0;       // the request number of the frame's first put
   std::unique_ptr<Segment> segment_;  // where the image's pixels are; Xlib keeps a pointer to it
 };
 

@@ -1,7 +1,9 @@
-#include "hosts/screensaver/window_id.hpp"
+#include "mode13/hosts/screensaver/window_id.hpp"
 
 #include <charconv>
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 
 namespace hosts {
 
@@ -17,6 +19,17 @@ std::optional<unsigned long> parse_window_id(std::string_view text) {
   if (text.empty() || error != std::errc{} || stop != end) return std::nullopt;
   if (value == 0 || value > 0xFFFFFFFFu) return std::nullopt;
   return static_cast<unsigned long>(value);
+}
+
+std::optional<unsigned long> window_from_environment(std::string& error) {
+  const char* value = std::getenv("XSCREENSAVER_WINDOW");
+  if (value == nullptr || *value == '\0') return std::nullopt;
+  const auto window = parse_window_id(value);
+  if (!window) {
+    error = "XSCREENSAVER_WINDOW '" + std::string(value) +
+            "' is no window id (decimal, or hexadecimal after 0x)";
+  }
+  return window;
 }
 
 }  // namespace hosts

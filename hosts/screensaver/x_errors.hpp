@@ -4,6 +4,8 @@
 // asked for after a round trip to the server.
 #pragma once
 
+#include <string>
+
 struct _XDisplay;
 
 namespace hosts {
@@ -16,6 +18,13 @@ void restore_x_errors(void* previous);
 // The code of the last X error noted since forget_x_error (0: none).
 int noted_x_error();
 void forget_x_error();
+
+// The code of the last X error noted for a request numbered serial or
+// later (NextRequest before it was sent), whatever forget_x_error did
+// since; 0: none.
+int x_error_since(unsigned long serial);
+// The name of an X error code, as "BadMatch".
+std::string x_error_name(_XDisplay* x, int code);
 
 // Waits for the server to have handled every request sent, and says whether
 // any of them failed since forget_x_error.

@@ -1,13 +1,15 @@
-#include "hosts/screensaver/x_window_display.hpp"
+#include "mode13/hosts/screensaver/x_window_display.hpp"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 
-#include "hosts/screensaver/x_errors.hpp"
-#include "hosts/shared/present.hpp"
+#include "mode13/hosts/screensaver/x_errors.hpp"
+#include "mode13/hosts/shared/overlay_text.hpp"
+#include "mode13/hosts/shared/present.hpp"
 
 namespace hosts {
 namespace {
@@ -62,6 +64,11 @@ bool XWindowDisplay::connect(std::string& error) {
   forget_x_error();
   if (XGetWindowAttributes(x_, window_, &attributes) == 0 || noted_x_error() != 0) {
     error = "there is no X window " + window_text(window_);
+    return false;
+  }
+  // One that only takes input takes no drawing at all, not even a GC.
+  if (attributes.c_class == InputOnly) {
+    error = "X window " + window_text(window_) + " is an InputOnly window: it shows no pictures";
     return false;
   }
   visual_ = attributes.visual;
@@ -127,15 +134,21 @@ void XWindowDisplay::handle_events() {
 
 void XWindowDisplay::wait_for_server() {
   if (x_ == nullptr) return;
-  shared_.wait_until_read();
+  if (const int error = shared_.wait_until_read()) put_refused(error);
   XSync(x_, False);
 }
 
 void XWindowDisplay::resize(int w, int h) {
+  w = std::min(w, max_drawn_side);
+  h = std::min(h, max_drawn_side);
   if (w == width_ && h == height_) return;
   width_ = w;
   height_ = h;
-  picture_ = fit_picture(w, h, square_pixels_, integer_scaling_);
+  const int fit_w = std::min(w, max_picture_side);
+  const int fit_h = std::min(h, max_picture_side);
+  picture_ = fit_picture(fit_w, fit_h, square_pixels_, integer_scaling_);
+  picture_.x += (w - fit_w) / 2;
+  picture_.y += (h - fit_h) / 2;
   drop_images();
   bars_wanted_ = true;
   picture_wanted_ = true;
@@ -247,25 +260,61 @@ bool XWindowDisplay::put_picture(std::span<const ScreenRect> parts) {
   return true;
 }
 
+// The server refused the picture with error: through shared memory, the
+// connection may still take it; through the connection, nothing will.
+void XWindowDisplay::put_refused(int error) {
+  if (error == BadWindow || error == BadDrawable) {
+    gone_ = true;
+  } else if (shares_memory()) {
+    shm_offered_ = false;
+    drop_images();
+    picture_wanted_ = true;
+  } else {
+    failure_ = "X window " + window_text(window_) + " takes no picture (the server answers " +
+               x_error_name(x_, error) + ")";
+  }
+}
+
 void XWindowDisplay::present(const pc::FrameBuffer& frame, const pc::DacPalette& dac) {
-  if (x_ == nullptr || !listening_ || gone_) return;
+  if (x_ == nullptr || !listening_ || gone_ || !failure_.empty()) return;
   handle_events();
   if (gone_ || picture_.w <= 0 || picture_.h <= 0) return;
+  if (const int error = shared_.wait_until_read()) put_refused(error);
+  if (gone_) return;
   if (!images_made_) make_images();
-  shared_.wait_until_read();
   // A window that lost its picture gets all of it again, from what is
   // kept; otherwise only the parts that changed go, and none when nothing did.
   // New images hold nothing yet, wherever they lie.
   const std::vector<ScreenRect>& changed = scaled_picture_.update(
       frame, dac, pixels_, picture_.w, picture_.h, pitch_, upscale_factors(picture_, 0), redraw_);
   redraw_ = false;
-  const ScreenRect whole[] = {{0, 0, picture_.w, picture_.h}};
-  const std::span<const ScreenRect> parts =
-      picture_wanted_ || scaled_picture_.whole_picture() ? std::span(whole) : std::span(changed);
+  const ScreenRect whole{0, 0, picture_.w, picture_.h};
+  if (picture_wanted_ || scaled_picture_.whole_picture()) {
+    parts_.assign(1, whole);
+  } else {
+    parts_.assign(changed.begin(), changed.end());
+  }
+  if (!text_.empty()) {
+    // Over the scene as it now stands, every frame, so the scene never
+    // shows through a part that was scaled again.
+    const int scale = text_scale_for(picture_.h);
+    const ScreenRect box =
+        draw_text(pixels_, pitch_, picture_.w, picture_.h, scale, scale, text_, scale);
+    if (box.w > 0) parts_.push_back(box);
+  }
+  const std::span<const ScreenRect> parts(parts_);
   if (parts.empty() && !bars_wanted_) return;
   if (bars_wanted_) draw_bars();
   forget_x_error();
-  if (!parts.empty() && put_picture(parts)) picture_wanted_ = false;
+  const unsigned long puts_from = NextRequest(x_);
+  if (!parts.empty()) {
+    if (!put_picture(parts)) {
+      failure_ = "X window " + window_text(window_) + " takes no picture of its depth " +
+                 std::to_string(depth_);
+      return;
+    }
+    picture_wanted_ = false;
+  }
   if (shares_memory()) {
     // The server reads the picture while this frame's sleep lasts; the
     // next frame waits for it to say so before writing (so frames cannot
@@ -277,6 +326,7 @@ void XWindowDisplay::present(const pc::FrameBuffer& frame, const pc::DacPalette&
   // says whether the window went away.
   XSync(x_, False);
   if (noted_x_error() == BadWindow || noted_x_error() == BadDrawable) gone_ = true;
+  if (const int error = x_error_since(puts_from)) put_refused(error);
 }
 
 }  // namespace hosts

@@ -8,18 +8,26 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "hosts/screensaver/shared_image.hpp"
-#include "hosts/shared/letterbox.hpp"
-#include "hosts/shared/present.hpp"
-#include "pc/host/display.hpp"
+#include "mode13/hosts/screensaver/shared_image.hpp"
+#include "mode13/hosts/shared/letterbox.hpp"
+#include "mode13/hosts/shared/present.hpp"
+#include "mode13/pc/host/display.hpp"
 
 struct _XDisplay;
 struct _XGC;
 struct _XImage;
 
 namespace hosts {
+
+// The largest picture drawn, on either side: a larger window gets it in the
+// middle. Its pixels (four bytes each, twice over without shared memory)
+// must fit the memory and Xlib's int-sized image arithmetic; a window
+// larger than X coordinates reach is drawn only where they reach.
+inline constexpr int max_picture_side = 8192;
+inline constexpr int max_drawn_side = 32767;
 
 class XWindowDisplay final : public pc::Display {
  public:
@@ -42,12 +50,18 @@ class XWindowDisplay final : public pc::Display {
   // whether it is gone.
   void handle_events();
   bool window_gone() const { return gone_; }
+  // Why no picture can be drawn into the window (the server refuses every
+  // put); empty: pictures go in.
+  const std::string& failure() const { return failure_; }
   // Whether the picture goes to the server through shared memory (once a
   // frame was presented), not through the connection.
   bool shares_memory() const { return shared_.image() != nullptr; }
   // Returns once the server has drawn all that was presented, for whoever
   // reads the window next (present itself does not wait for the drawing).
   void wait_for_server();
+  // A line of text over the top left of the picture from the next present
+  // on (the frame rate); empty: none.
+  void show_text(std::string text) { text_ = std::move(text); }
 
  private:
   void resize(int w, int h);
@@ -55,6 +69,7 @@ class XWindowDisplay final : public pc::Display {
   void drop_images();
   void draw_bars();
   bool put_picture(std::span<const ScreenRect> parts);
+  void put_refused(int error);
   void convert_part(const ScreenRect& part, _XImage& image) const;
 
   unsigned long window_;
@@ -69,6 +84,7 @@ class XWindowDisplay final : public pc::Display {
   bool shm_offered_ = false;    // the server takes shared images
   bool listening_ = false;
   bool gone_ = false;
+  std::string failure_;
   bool bars_wanted_ = true;
   bool picture_wanted_ = true;  // the window lost its picture and needs it whole
   int width_ = 0;
@@ -84,6 +100,8 @@ class XWindowDisplay final : public pc::Display {
   SharedImage shared_;               // the picture as the server reads it, when it can
   std::vector<std::uint32_t> scaled_;
   std::vector<char> converted_;  // scaled_ in the window's own pixel layout, without shared_
+  std::string text_;
+  std::vector<ScreenRect> parts_;  // what goes to the window this present
 };
 
 }  // namespace hosts

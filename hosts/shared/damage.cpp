@@ -1,4 +1,4 @@
-#include "hosts/shared/damage.hpp"
+#include "mode13/hosts/shared/damage.hpp"
 
 #include <array>
 #include <bit>

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "hosts/shared/letterbox.hpp"
-#include "pc/video.hpp"
+#include "mode13/hosts/shared/letterbox.hpp"
+#include "mode13/pc/video.hpp"
 
 namespace hosts {
 

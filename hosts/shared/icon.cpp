@@ -1,17 +1,18 @@
-#include "hosts/shared/icon.hpp"
+#include "mode13/hosts/shared/icon.hpp"
 
-#include "hosts/shared/present.hpp"
+#include "mode13/hosts/shared/present.hpp"
+
+#include <algorithm>
 
 namespace hosts {
-namespace {
 
-// 4:3 in an icon_size square.
-constexpr int picture_height = icon_size * 3 / 4;
-constexpr int top_bar = (icon_size - picture_height) / 2;
-
-}  // namespace
-
-std::vector<std::uint32_t> icon_pixels(const pc::FrameBuffer& frame, const pc::DacPalette& dac) {
+std::vector<std::uint32_t> icon_pixels(const pc::FrameBuffer& frame, const pc::DacPalette& dac,
+                                       int size) {
+  // Each icon pixel averages one screen pixel or more (256 * 3 / 4 rows of 200).
+  const int icon_size = std::clamp(size, 8, 256);
+  // 4:3 in the square.
+  const int picture_height = icon_size * 3 / 4;
+  const int top_bar = (icon_size - picture_height) / 2;
   const ColourLookup lookup = argb_lookup(dac);
   std::vector<std::uint32_t> icon(static_cast<std::size_t>(icon_size) * icon_size, 0);
   for (int y = 0; y < picture_height; ++y) {

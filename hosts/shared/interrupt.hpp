@@ -1,38 +1,24 @@
-// Ending a run from outside. While a host runs a program, SIGINT, SIGTERM
-// and SIGHUP (a closed terminal) only note that an end was asked for;
-// between frames the host then types Esc, frame after frame, so that the
-// program gives the display back and ends through its own path. A program
-// that has not ended after a grace period has its loop stopped by the
-// host, and its finish runs anyway.
-//
-// A second signal while the first is still pending (and at least 200 ms
-// after it) ends the process at once, as does the first when the run has not ended
-// interrupt_deadline after it (a host blocked where it cannot see the flag, such as in a call to a
-// display server that does not answer): the file registered with remove_on_forced_end is removed
-// and the forced-end hooks run first.
+// Ending a run from outside. While a host runs a program, a signal only
+// notes that an end was asked for (pc/process/signals.hpp); between frames
+// the host then types Esc, frame after frame, so that the program gives the
+// display back and ends through its own path. A program that has not ended
+// after a grace period has its loop stopped by the host, and its finish
+// runs anyway.
 #pragma once
 
 #include <chrono>
-#include <csignal>
+
+#include "mode13/pc/process/signals.hpp"
 
 namespace hosts {
 
-// While alive, SIGINT, SIGTERM and SIGHUP set the end-asked-for flag
-// (cleared when the outermost one is made). A signal ignored when it is
-// made stays ignored (a background job, nohup). The handlers found before
-// are put back when it goes. Nested ones share the outermost's handlers.
-class InterruptSignals {
- public:
-  InterruptSignals();
-  ~InterruptSignals();
-  InterruptSignals(const InterruptSignals&) = delete;
-  InterruptSignals& operator=(const InterruptSignals&) = delete;
-};
-
-// Whether a signal came since the handlers were installed.
-bool interrupt_requested();
-// What the handlers do, for hosts' tests.
-void request_interrupt();
+using mode13::add_forced_end_hook;
+using mode13::ForcedEndHook;
+using mode13::interrupt_deadline;
+using mode13::interrupt_requested;
+using mode13::InterruptSignals;
+using mode13::remove_on_forced_end;
+using mode13::request_interrupt;
 
 // How long a program gets to end once a host types Esc for it, whatever the
 // reason (a signal, the end of a screenshot or a recording): 2 seconds of a
@@ -53,17 +39,6 @@ class EndWithEsc {
   long frames_ = 0;  // frames since the first Esc
   std::chrono::steady_clock::time_point first_at_{};
 };
-// After this the process ends at once, however far the run got.
-inline constexpr std::chrono::seconds interrupt_deadline{5};
-
-// The file (a temporary one, unfinished) to remove if the process is ended
-// at once; nullptr: none. The path is copied; one file at a time.
-void remove_on_forced_end(const char* path);
-
-// Run, inside the signal handler, before a forced end: only
-// async-signal-safe work (putting a terminal back, say). Up to 4.
-using ForcedEndHook = void (*)();
-void add_forced_end_hook(ForcedEndHook hook);
 
 // A host's side of an asked-for end, called before each frame's poll.
 class InterruptedRun {

@@ -1,11 +1,11 @@
-#include "hosts/shared/keymap.hpp"
+#include "mode13/hosts/shared/keymap.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <string>
 
-#include "pc/keyboard.hpp"
+#include "mode13/pc/keyboard.hpp"
 
 namespace hosts {
 namespace {
@@ -250,6 +250,25 @@ bool consume_prefix(std::string_view& text, std::string_view prefix) {
   return true;
 }
 
+// The key a name such as "shift+f1" or "?" is pressed on, and the
+// modifiers it is pressed with.
+const KeyEntry* entry_for_name(std::string_view name, KeyModifiers& modifiers) {
+  for (bool more = true; more;) {
+    more = false;
+    if (consume_prefix(name, "shift+")) more = modifiers.shift = true;
+    if (consume_prefix(name, "ctrl+")) more = modifiers.ctrl = true;
+    if (consume_prefix(name, "alt+")) more = modifiers.alt = true;
+  }
+  if (name.size() == 1) return entry_for_character(name[0], modifiers);
+  std::string lower(name);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const KeyEntry* entry = entry_for_word(lower);
+  // Named keypad keys are the keypad as a PC starts: Num Lock on.
+  if (entry != nullptr && entry->kind == KeyKind::keypad_digit) modifiers.num_lock = true;
+  return entry;
+}
+
 }  // namespace
 
 std::optional<std::uint16_t> bios_key_word(std::uint16_t hid_usage, KeyModifiers modifiers) {
@@ -260,27 +279,54 @@ std::optional<std::uint16_t> bios_key_word(std::uint16_t hid_usage, KeyModifiers
   return word;
 }
 
+std::optional<std::uint8_t> scan_code_of(std::uint16_t hid_usage) {
+  switch (hid_usage) {
+    case hid::left_ctrl:
+    case hid::right_ctrl:
+      return 0x1D;
+    case hid::left_shift:
+      return 0x2A;
+    case hid::right_shift:
+      return 0x36;
+    case hid::left_alt:
+    case hid::right_alt:
+      return 0x38;
+    case hid::caps_lock:
+      return 0x3A;
+    case hid::num_lock:
+      return 0x45;
+    case hid::scroll_lock:
+      return 0x46;
+    case hid::print_screen:
+      return 0x37;
+    // Pause sends no release, so it could never be let go.
+    case hid::pause:
+      return std::nullopt;
+    // The BIOS gives F11 and F12 key words of their own; the keys send these.
+    case hid::f11:
+      return 0x57;
+    case hid::f12:
+      return 0x58;
+    default:
+      break;
+  }
+  const KeyEntry* entry = entry_for_usage(hid_usage);
+  if (entry == nullptr || entry->normal == none) return std::nullopt;
+  return static_cast<std::uint8_t>(entry->normal >> 8);
+}
+
 std::optional<std::uint16_t> key_word_from_name(std::string_view name) {
   KeyModifiers modifiers;
-  for (bool more = true; more;) {
-    more = false;
-    if (consume_prefix(name, "shift+")) more = modifiers.shift = true;
-    if (consume_prefix(name, "ctrl+")) more = modifiers.ctrl = true;
-    if (consume_prefix(name, "alt+")) more = modifiers.alt = true;
-  }
-  const KeyEntry* entry = nullptr;
-  if (name.size() == 1) {
-    entry = entry_for_character(name[0], modifiers);
-  } else {
-    std::string lower(name);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    entry = entry_for_word(lower);
-    // Named keypad keys are the keypad as a PC starts: Num Lock on.
-    if (entry != nullptr && entry->kind == KeyKind::keypad_digit) modifiers.num_lock = true;
-  }
+  const KeyEntry* entry = entry_for_name(name, modifiers);
   if (entry == nullptr) return std::nullopt;
   return bios_key_word(entry->usage, modifiers);
+}
+
+std::optional<std::uint8_t> scan_code_from_name(std::string_view name) {
+  KeyModifiers modifiers;
+  const KeyEntry* entry = entry_for_name(name, modifiers);
+  if (entry == nullptr || !bios_key_word(entry->usage, modifiers)) return std::nullopt;
+  return scan_code_of(entry->usage);
 }
 
 }  // namespace hosts

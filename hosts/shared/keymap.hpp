@@ -34,6 +34,7 @@ inline constexpr std::uint16_t period = 0x37;
 inline constexpr std::uint16_t slash = 0x38;
 inline constexpr std::uint16_t caps_lock = 0x39;
 inline constexpr std::uint16_t f1 = 0x3A;  // ... f12 = 0x45
+inline constexpr std::uint16_t f11 = 0x44;
 inline constexpr std::uint16_t f12 = 0x45;
 inline constexpr std::uint16_t print_screen = 0x46;
 inline constexpr std::uint16_t scroll_lock = 0x47;
@@ -90,5 +91,14 @@ std::optional<std::uint16_t> bios_key_word(std::uint16_t hid_usage, KeyModifiers
 // Shift+Z). nullopt for a name that is no key or a combination that types
 // nothing.
 std::optional<std::uint16_t> key_word_from_name(std::string_view name);
+
+// The make code (set 1, E0h prefix left out) the key sends the PC, as
+// pc::key_held takes it; nullopt for a key with no PC counterpart, or one
+// that sends no release (Pause).
+std::optional<std::uint8_t> scan_code_of(std::uint16_t hid_usage);
+// The make code of the key a name as key_word_from_name takes it is typed
+// on ("shift+f1" and "?" are F1 and the slash key); nullopt also where
+// key_word_from_name gives nullopt.
+std::optional<std::uint8_t> scan_code_from_name(std::string_view name);
 
 }  // namespace hosts

@@ -1,8 +1,9 @@
-#include "hosts/shared/letterbox.hpp"
+#include "mode13/hosts/shared/letterbox.hpp"
 
 #include <algorithm>
+#include <cmath>
 
-#include "pc/video.hpp"
+#include "mode13/pc/video.hpp"
 
 namespace hosts {
 namespace {
@@ -35,16 +36,32 @@ ScreenRect letterbox(int out_w, int out_h, bool square_pixels) {
 }
 
 ScreenRect integer_letterbox(int out_w, int out_h, bool square_pixels) {
-  const auto height_factor = [&](int a) { return square_pixels ? a : (12 * a + 5) / 10; };
-  int a = 0;
-  while (a < max_upscale_factor && pc::screen_width * (a + 1) <= out_w &&
-         pc::screen_height * height_factor(a + 1) <= out_h) {
-    ++a;
+  // Of the pixel blocks a x b that fit, the one whose picture's shape is
+  // nearest the monitor's (by the ratio of the two, either way round),
+  // the largest of those equally near: 5 x 6 is 4:3 exactly, 4 x 5 within
+  // 4 %, 3 x 4 within 10 %, and 1 x 1 or 2 x 2 (8:5) only where no block
+  // of a better shape fits. Square pixels want a = b.
+  int best_a = 0, best_b = 0;
+  double best_error = 0;
+  for (int a = 1; a <= max_upscale_factor && pc::screen_width * a <= out_w; ++a) {
+    for (int b = 1; b <= max_upscale_factor && pc::screen_height * b <= out_h; ++b) {
+      if (square_pixels && a != b) continue;
+      // The picture's width over its height, over 4:3: 1.6 a / b / (4 / 3).
+      const double error = std::abs(std::log(6.0 * a / (5.0 * b)));
+      const bool nearer = best_a == 0 || error < best_error - 1e-9;
+      const bool as_near_and_larger =
+          std::abs(error - best_error) <= 1e-9 && a * b > best_a * best_b;
+      if (nearer || as_near_and_larger) {
+        best_a = a;
+        best_b = b;
+        best_error = error;
+      }
+    }
   }
-  if (a == 0) return letterbox(out_w, out_h, square_pixels);
+  if (best_a == 0) return letterbox(out_w, out_h, square_pixels);
   ScreenRect r;
-  r.w = pc::screen_width * a;
-  r.h = pc::screen_height * height_factor(a);
+  r.w = pc::screen_width * best_a;
+  r.h = pc::screen_height * best_b;
   r.x = (out_w - r.w) / 2;
   r.y = (out_h - r.h) / 2;
   return r;

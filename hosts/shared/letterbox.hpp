@@ -19,10 +19,11 @@ struct ScreenRect {
 // output.
 ScreenRect letterbox(int out_w, int out_h, bool square_pixels);
 
-// The largest picture of whole-number pixels centred in the output: each
-// screen pixel a x b output pixels, b the nearest whole number to 1.2 a
-// (4:3), or b = a with square pixels, so no pixel is blended with another.
-// An output smaller than 320 x 200 gets the letterbox above instead.
+// A picture of whole-number pixels centred in the output, so no pixel is
+// blended with another: each screen pixel a x b output pixels, of the
+// blocks that fit the one nearest 4:3 in shape, the largest of those
+// equally near (b = a with square pixels: the largest that fits). An
+// output smaller than 320 x 200 gets the letterbox above instead.
 ScreenRect integer_letterbox(int out_w, int out_h, bool square_pixels);
 
 // How a host fits the picture to its output: sharp scaling to the largest

@@ -1,4 +1,4 @@
-#include "hosts/shared/present.hpp"
+#include "mode13/hosts/shared/present.hpp"
 
 #include <algorithm>
 #include <bit>
@@ -28,11 +28,19 @@ constexpr std::array<std::uint32_t, 64> levels = [] {
 
 }  // namespace
 
-ColourLookup argb_lookup(const pc::DacPalette& dac) {
+ColourLookup colour_lookup(const pc::DacPalette& dac, ChannelOrder order) {
   ColourLookup lookup{};
   for (std::size_t i = 0; i < lookup.size(); ++i) {
-    lookup[i] = 0xFF000000u | levels[dac[i].red & 0x3F] << 16 | levels[dac[i].green & 0x3F] << 8 |
-                levels[dac[i].blue & 0x3F];
+    const std::uint32_t r = levels[dac[i].red & 0x3F];
+    const std::uint32_t g = levels[dac[i].green & 0x3F];
+    const std::uint32_t b = levels[dac[i].blue & 0x3F];
+    if (order == ChannelOrder::argb) {
+      lookup[i] = 0xFF000000u | r << 16 | g << 8 | b;
+    } else if constexpr (std::endian::native == std::endian::little) {
+      lookup[i] = 0xFF000000u | b << 16 | g << 8 | r;
+    } else {
+      lookup[i] = r << 24 | g << 16 | b << 8 | 0xFFu;
+    }
   }
   return lookup;
 }
@@ -101,14 +109,19 @@ bool same_dac(const pc::DacPalette& a, const pc::DacPalette& b) {
 
 void frame_to_argb(const pc::FrameBuffer& frame, const pc::DacPalette& dac,
                    std::span<std::uint32_t> out) {
-  convert(frame.data(), out.data(), std::min(out.size(), frame.size()), argb_lookup(dac));
+  frame_through(frame, argb_lookup(dac), out);
+}
+
+void frame_through(const pc::FrameBuffer& frame, const ColourLookup& lookup,
+                   std::span<std::uint32_t> out) {
+  convert(frame.data(), out.data(), std::min(out.size(), frame.size()), lookup);
 }
 
 bool KeptLookup::update(const pc::DacPalette& dac) {
   if (have_dac_ && same_dac(dac, dac_)) return false;
   dac_ = dac;
   have_dac_ = true;
-  lookup_ = argb_lookup(dac);
+  lookup_ = colour_lookup(dac, order_);
   return true;
 }
 

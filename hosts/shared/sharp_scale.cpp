@@ -1,10 +1,14 @@
-#include "hosts/shared/sharp_scale.hpp"
+#include "mode13/hosts/shared/sharp_scale.hpp"
 
 #include <algorithm>
 #include <cstring>
 #include <utility>
 
-#include "pc/video.hpp"
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "mode13/pc/video.hpp"
 
 namespace hosts {
 namespace {
@@ -77,6 +81,37 @@ void copy_pixels(std::uint32_t* __restrict dst, const std::uint32_t* __restrict 
   for (; i + chunk <= n; i += chunk) std::memcpy(dst + i, src + i, chunk * sizeof(std::uint32_t));
   // The last chunk ends at the end, overlapping what is already there.
   if (i < n) std::memcpy(dst + n - chunk, src + n - chunk, chunk * sizeof(std::uint32_t));
+}
+
+// n pixels from src to dst, the cache lines dst covers whole written past
+// the cache (the ends of the row, sharing lines with pixels not written, as
+// any store); the stores are ordered before later ones by end_streaming().
+void stream_pixels(std::uint32_t* __restrict dst, const std::uint32_t* __restrict src,
+                   std::size_t n) {
+#if defined(__SSE2__)
+  constexpr std::size_t line = 64 / sizeof(std::uint32_t);
+  const std::size_t misaligned = reinterpret_cast<std::uintptr_t>(dst) % 64 / sizeof(std::uint32_t);
+  const std::size_t head = std::min(n, misaligned == 0 ? 0 : line - misaligned);
+  if (n - head >= line) {
+    copy_pixels(dst, src, head);
+    std::size_t i = head;
+    for (; i + line <= n; i += line) {
+      for (std::size_t q = 0; q < line; q += 4) {
+        _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i + q),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + q)));
+      }
+    }
+    copy_pixels(dst + i, src + i, n - i);
+    return;
+  }
+#endif
+  copy_pixels(dst, src, n);
+}
+
+void end_streaming() {
+#if defined(__SSE2__)
+  _mm_sfence();
+#endif
 }
 
 // n copies of one pixel, four at a time.
@@ -201,6 +236,9 @@ void SharpScaler::build_tables(UpscaleFactors factors, int width, int height) {
   column_reach_ = axis_reach(column_taps_, pc::screen_width);
   row_reach_ = axis_reach(row_taps_, pc::screen_height);
   for (auto& row : scaled_rows_) row.assign(static_cast<std::size_t>(width), 0);
+  if (reader_ == PictureReader::another_process) {
+    blended_row_.assign(static_cast<std::size_t>(width), 0);
+  }
 }
 
 // Source row `row` at the output width into out, columns first_column..
@@ -274,20 +312,32 @@ void SharpScaler::scale_window(Source source, std::span<std::uint32_t> out, std:
     }
     std::uint32_t* dest = out.data() + static_cast<std::size_t>(y) * pitch + first_column;
     if (tap.weight == 0) {
-      copy_pixels(dest, upper + first_column, count);
+      put_row(dest, upper + first_column, count);
       continue;
     }
     if (lower_row != tap.first + 1) {
       scale_row(source, tap.first + 1, lower, first_column, end_column, seams);
       lower_row = tap.first + 1;
     }
-    blend_rows(upper + first_column, lower + first_column, dest, count, tap.weight);
+    // Blended where it is read from, unless it goes to the cache anyway.
+    std::uint32_t* blended = reader_ == PictureReader::this_process ? dest : blended_row_.data();
+    blend_rows(upper + first_column, lower + first_column, blended, count, tap.weight);
     const std::size_t top = static_cast<std::size_t>(tap.first) * pc::screen_width;
     for (const Seam& seam : seams) {
-      dest[seam.column - first_column] =
+      blended[seam.column - first_column] =
           blend_corner(source, top, static_cast<std::size_t>(seam.tap.first), seam.tap.fine_weight,
                        tap.fine_weight);
     }
+    if (blended != dest) put_row(dest, blended, count);
+  }
+  if (reader_ == PictureReader::another_process) end_streaming();
+}
+
+void SharpScaler::put_row(std::uint32_t* dest, const std::uint32_t* row, std::size_t count) const {
+  if (reader_ == PictureReader::another_process) {
+    stream_pixels(dest, row, count);
+  } else {
+    copy_pixels(dest, row, count);
   }
 }
 

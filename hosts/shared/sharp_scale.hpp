@@ -11,8 +11,8 @@
 #include <span>
 #include <vector>
 
-#include "hosts/shared/letterbox.hpp"
-#include "pc/video.hpp"
+#include "mode13/hosts/shared/letterbox.hpp"
+#include "mode13/pc/video.hpp"
 
 namespace hosts {
 
@@ -22,8 +22,17 @@ using ColourLookup = std::array<std::uint32_t, 256>;
 // Larger outputs are cut to this many pixels on each axis.
 inline constexpr int max_sharp_scale_size = 16384;
 
+// Who reads the scaled picture next: this process, or another one (the X
+// server, from memory shared with it). For another reader the full cache
+// lines of each output row are written past the cache, so a process that
+// wakes with cold caches does not first read from memory every line it is
+// about to overwrite; the pixels are the same either way.
+enum class PictureReader { this_process, another_process };
+
 class SharpScaler {
  public:
+  explicit SharpScaler(PictureReader reader = PictureReader::this_process) : reader_(reader) {}
+
   // Writes width x height 0xAARRGGBB pixels into out, row y starting at
   // out[y * pitch], from the 320 x 200 pixels of source, as an upscale by
   // factors (each taken within 1..max_upscale_factor) followed by a linear
@@ -88,6 +97,8 @@ class SharpScaler {
   template <typename Source>
   void scale_row(Source source, int row, std::uint32_t* out, int first_column, int end_column,
                  std::span<const Seam> seams) const;
+  // count pixels of a finished output row from row to dest.
+  void put_row(std::uint32_t* dest, const std::uint32_t* row, std::size_t count) const;
 
   // The tables below are for this output size and these factors.
   UpscaleFactors factors_{0, 0};
@@ -100,8 +111,10 @@ class SharpScaler {
   std::vector<Tap> row_taps_;     // per output row
   Reach column_reach_;
   Reach row_reach_;
-  // Two source rows scaled to the output width.
+  PictureReader reader_;
+  // Two source rows scaled to the output width, and a row blended of them.
   std::vector<std::uint32_t> scaled_rows_[2];
+  std::vector<std::uint32_t> blended_row_;
 };
 
 }  // namespace hosts

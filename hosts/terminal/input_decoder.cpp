@@ -1,16 +1,16 @@
-#include "hosts/terminal/input_decoder.hpp"
+#include "mode13/hosts/terminal/input_decoder.hpp"
 
 #include <array>
 #include <optional>
 
-#include "pc/mouse.hpp"
+#include "mode13/pc/mouse.hpp"
 
 namespace hosts {
 namespace {
 
 constexpr char esc = '\x1b';
-// A control sequence longer than this is no key: it is dropped.
-constexpr std::size_t longest_sequence = 32;
+// A control sequence longer than this is no key nor answer: it is dropped.
+constexpr std::size_t longest_sequence = 64;
 
 struct Step {
   bool need_more = false;  // the bytes so far begin a sequence that is not complete
@@ -78,6 +78,8 @@ Step plain_byte(unsigned char c) {
   switch (c) {
     case 0x03:
       return {false, 1, TerminalInput{TerminalInput::Kind::interrupt, {}, {}}};
+    case 0x1A:
+      return {false, 1, TerminalInput{TerminalInput::Kind::suspend, {}, {}}};
     case 0x0D:
       return key(1, hid::enter);
     case 0x0A:
@@ -257,6 +259,12 @@ Step control_sequence(std::string_view s, std::uint8_t& mouse_held) {
     if (final == 'M' || final == 'm')
       return mouse_report(used, parameters.substr(1), final, mouse_held);
     return skip(used);
+  }
+  if (!parameters.empty() && parameters[0] == '?') {
+    if (final != 'c') return skip(used);
+    TerminalInput input;
+    input.kind = TerminalInput::Kind::answer;
+    return {false, used, input};
   }
   const auto values = parameters_of(parameters);
   if (final == '~') {

@@ -1,7 +1,7 @@
 // What a terminal in raw mode sends, as keys named by their USB HID usage
-// (shared/keymap.hpp), mouse reports and Ctrl+C. A lone Esc is told apart
-// from the start of a sequence by a short wait: a terminal sends a whole
-// sequence at once, so Esc with nothing after it for escape_wait is the key.
+// (shared/keymap.hpp), mouse reports, Ctrl+C, Ctrl+Z and the terminal's answers. A lone Esc is told
+// apart from the start of a sequence by a short wait: a terminal sends a whole sequence at once, so
+// Esc with nothing after it for escape_wait is the key.
 #pragma once
 
 #include <chrono>
@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "hosts/shared/keymap.hpp"
+#include "mode13/hosts/shared/keymap.hpp"
 
 namespace hosts {
 
@@ -33,7 +33,10 @@ struct TerminalMouse {
 };
 
 struct TerminalInput {
-  enum class Kind { key, mouse, interrupt };
+  // answer: the terminal's answer to a device attributes query (ESC [ c),
+  // which tells that it has read everything sent before the query.
+  // suspend: Ctrl+Z, which stops the program as in a shell.
+  enum class Kind { key, mouse, interrupt, suspend, answer };
   Kind kind = Kind::key;
   TerminalKey key;
   TerminalMouse mouse;

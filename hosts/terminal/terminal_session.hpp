@@ -1,7 +1,9 @@
 // The terminal a program runs in: taken into raw mode and the full-screen
-// picture, and given back as it was found on every way out, a crash signal
-// and a forced end (shared/interrupt.hpp) included. Output goes through a descriptor of its own that never blocks,
-// so a slow link holds up nothing but the picture.
+// picture, and given back as it was found on every way out: a crash, every
+// other signal whose default ends the process, and a forced end
+// (shared/interrupt.hpp). A stop (SIGTSTP, Ctrl+Z) gives it back as well
+// and it is taken again on SIGCONT. Output goes through a descriptor of its
+// own that never blocks, so a slow link holds up nothing but the picture.
 #pragma once
 
 #include <chrono>
@@ -26,6 +28,14 @@ std::optional<std::string> terminal_unavailable();
 // True once after each SIGWINCH while a session is entered.
 bool terminal_resized();
 
+// How long giving the terminal back may wait for a link that does not
+// read: a slow one takes the few hundred bytes well within it.
+inline constexpr std::chrono::seconds restore_wait{10};
+
+// Writes to standard error within timeout, never blocking on a terminal
+// that does not read; false when not everything went.
+bool write_to_stderr_within(std::string_view text, std::chrono::milliseconds timeout);
+
 class TerminalSession {
  public:
   TerminalSession() = default;
@@ -36,9 +46,23 @@ class TerminalSession {
   // Raw mode on standard input, then start written; restore is what gives
   // the screen back. False (nothing changed) when there is no terminal.
   bool enter(std::string_view start, std::string_view restore);
-  // Writes restore and puts the terminal mode back; does nothing when not
-  // entered.
-  void leave();
+  // Writes restore (waiting restore_wait at most) and puts the terminal
+  // mode back whatever the link does; does nothing when not entered. False
+  // when the terminal did not take restore.
+  bool leave();
+
+  // True once after a SIGTSTP (or suspend_asked()) while entered: the
+  // owner of the output should call suspend() once its bytes are out.
+  bool suspend_requested();
+  // Asks for a stop as Ctrl+Z does in a shell: the whole process group.
+  static void suspend_asked();
+  // Gives the terminal back, stops the process, and once it continues
+  // takes the terminal again; what it shows is then the caller's to paint
+  // again.
+  void suspend();
+  // True once after a SIGCONT that suspend() did not handle (a SIGSTOP
+  // from outside): the terminal is taken again and should be repainted.
+  bool continued();
 
   bool entered() const { return output_fd_ >= 0; }
   int output_fd() const { return output_fd_; }
@@ -48,7 +72,13 @@ class TerminalSession {
   std::string read_input();
 
  private:
+  void take_again();
+  // Waits (briefly) for the answers the terminal still owes to the
+  // device-attributes questions the pictures asked, and drops them.
+  void drop_owed_answers();
+
   int output_fd_ = -1;
+  std::string start_;
 };
 
 // Writes to a non-blocking terminal descriptor without ever queueing more

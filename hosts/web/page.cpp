@@ -1,4 +1,4 @@
-#include "hosts/web/page.hpp"
+#include "mode13/hosts/web/page.hpp"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -134,13 +134,9 @@ EM_JS(void, js_show_problem, (const char* message), {
   Module.page.showProblem(UTF8ToString(message));
 });
 
-EM_JS(int, js_url_parameter_count, (const char* name), {
-  return new URLSearchParams(location.search).getAll(UTF8ToString(name)).length;
-});
-
-// The index-th value of the parameter, malloc'ed.
-EM_JS(char*, js_url_parameter, (const char* name, int index), {
-  const value = new URLSearchParams(location.search).getAll(UTF8ToString(name))[index] || "";
+// location.search, malloc'ed: read once, parsed by the host.
+EM_JS(char*, js_url_search, (), {
+  const value = location.search;
   const size = lengthBytesUTF8(value) + 1;
   const out = _malloc(size);
   stringToUTF8(value, out, size);
@@ -192,20 +188,9 @@ void show_end(std::string_view program, int status, std::string_view standard_er
 
 void show_problem(std::string_view message) { js_show_problem(std::string(message).c_str()); }
 
-std::vector<std::string> url_parameters(const char* name) {
-  std::vector<std::string> values;
-  const int count = js_url_parameter_count(name);
-  for (int i = 0; i < count; ++i) {
-    const std::unique_ptr<char, decltype(&std::free)> value(js_url_parameter(name, i), &std::free);
-    values.emplace_back(value ? value.get() : "");
-  }
-  return values;
-}
-
-std::optional<std::string> url_parameter(const char* name) {
-  auto values = url_parameters(name);
-  if (values.empty()) return std::nullopt;
-  return values.front();
+std::string url_search() {
+  const std::unique_ptr<char, decltype(&std::free)> search(js_url_search(), &std::free);
+  return search ? search.get() : "";
 }
 
 void toggle_fullscreen() { js_toggle_fullscreen(); }

@@ -4,13 +4,11 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "hosts/shared/letterbox.hpp"
+#include "mode13/hosts/shared/letterbox.hpp"
 
 namespace hosts::page {
 
@@ -41,10 +39,8 @@ void show_end(std::string_view program, int status, std::string_view standard_er
 // A page that cannot run anything (a bad parameter), with the reason.
 void show_problem(std::string_view message);
 
-// The URL's query parameter; nullopt when it is absent.
-std::optional<std::string> url_parameter(const char* name);
-// Every value of a parameter given several times, in order.
-std::vector<std::string> url_parameters(const char* name);
+// The URL's query as it stands, with its '?' (hosts/web/url_query.hpp reads it).
+std::string url_search();
 
 void toggle_fullscreen();
 

@@ -1,50 +1,38 @@
 // The web host: a program in a canvas of the page, driven by the browser's
-// animation callbacks, with the page's keys and mouse. main() reads the
+// animation callbacks, with the page's keys and mouse. run_page reads the
 // URL's parameters and starts the program they name.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "hosts/shared/damage.hpp"
-#include "hosts/shared/keymap.hpp"
-#include "hosts/shared/letterbox.hpp"
-#include "hosts/web/frame_clock.hpp"
-#include "hosts/web/key_codes.hpp"
-#include "hosts/web/page.hpp"
-#include "hosts/web/web_options.hpp"
-#include "hosts/web/web_run.hpp"
-#include "pc/host/display.hpp"
-#include "pc/host/keyboard.hpp"
-#include "pc/host/mouse.hpp"
-#include "pc/keyboard.hpp"
-#include "pc/mouse.hpp"
-#include "pc/video.hpp"
+#include "mode13/hosts/shared/keymap.hpp"
+#include "mode13/hosts/shared/letterbox.hpp"
+#include "mode13/hosts/shared/present.hpp"
+#include "mode13/hosts/web/frame_clock.hpp"
+#include "mode13/hosts/web/key_codes.hpp"
+#include "mode13/hosts/web/page.hpp"
+#include "mode13/hosts/web/run_page.hpp"
+#include "mode13/hosts/web/url_query.hpp"
+#include "mode13/hosts/web/web_options.hpp"
+#include "mode13/hosts/web/web_run.hpp"
+#include "mode13/pc/host/display.hpp"
+#include "mode13/pc/host/keyboard.hpp"
+#include "mode13/pc/host/mouse.hpp"
+#include "mode13/pc/keyboard.hpp"
+#include "mode13/pc/mouse.hpp"
+#include "mode13/pc/video.hpp"
 
 namespace hosts {
 namespace {
 
 // The largest intermediate picture of the upscale, per side.
 constexpr int largest_upscale = 8192;
-
-// RGBA bytes in memory order, as canvas ImageData takes them, for each of
-// the 256 colour registers.
-std::array<std::uint32_t, 256> rgba_lookup(const pc::DacPalette& dac) {
-  std::array<std::uint32_t, 256> lookup{};
-  for (std::size_t i = 0; i < lookup.size(); ++i) {
-    const std::array<std::uint8_t, 4> bytes{pc::dac_to_8bit(dac[i].red),
-                                            pc::dac_to_8bit(dac[i].green),
-                                            pc::dac_to_8bit(dac[i].blue), 0xFF};
-    std::memcpy(&lookup[i], bytes.data(), bytes.size());
-  }
-  return lookup;
-}
 
 class CanvasDisplay final : public pc::Display {
  public:
@@ -62,7 +50,6 @@ class CanvasDisplay final : public pc::Display {
   void present(const pc::FrameBuffer& frame, const pc::DacPalette& dac) override {
     const page::CanvasSize size = page::fit_canvas_to_layout();
     const bool resized = size.width != canvas_.width || size.height != canvas_.height;
-    bool whole = !shown_ || resized || dac != last_dac_;
     if (resized) {
       canvas_ = size;
       picture_ = letterbox(size.width, size.height, /*square_pixels=*/false);
@@ -71,23 +58,17 @@ class CanvasDisplay final : public pc::Display {
       shown_ = false;
       return;
     }
-    if (whole) damage_.reset();
-    const std::vector<ScreenRect>& changed = damage_.update(frame);
+    if (!shown_ || resized) rgba_.invalidate();
+    const std::vector<ScreenRect>& changed = rgba_.update(frame, dac);
     if (changed.empty()) return;
-    if (!shown_ || dac != last_dac_) lookup_ = rgba_lookup(dac);
-    last_dac_ = dac;
     shown_ = true;
-    whole = whole || mostly_changed(changed);
-    for (const ScreenRect& r : whole ? std::span(&whole_frame, 1) : std::span(changed)) {
-      convert(frame, r);
-    }
+    const bool whole = rgba_.whole_frame() || mostly_changed(changed);
     const auto factors = upscale_factors(picture_, largest_upscale);
-    const auto* rgba = reinterpret_cast<const std::uint8_t*>(rgba_.data());
     if (whole) {
-      page::draw_picture(rgba, picture_, factors);
+      page::draw_picture(bytes(rgba_.pixels()), picture_, factors);
       ++presents_.whole;
     } else {
-      page::draw_picture(rgba, picture_, factors, changed);
+      page::draw_picture(bytes(rgba_.pixels()), picture_, factors, changed);
       ++presents_.changed_only;
     }
   }
@@ -97,9 +78,9 @@ class CanvasDisplay final : public pc::Display {
   // of everything draws it.
   void draw_whole_aside() {
     if (!shown_) return;
-    convert(pc::video_memory(), whole_frame);
-    page::draw_picture_aside(reinterpret_cast<const std::uint8_t*>(rgba_.data()), picture_,
-                             upscale_factors(picture_, largest_upscale));
+    aside_.resize(pc::frame_buffer_size);
+    frame_through(pc::video_memory(), rgba_.lookup(), aside_);
+    page::draw_picture_aside(bytes(aside_), picture_, upscale_factors(picture_, largest_upscale));
   }
 
   // Where the canvas point (CSS pixels) falls on the frame buffer.
@@ -115,8 +96,6 @@ class CanvasDisplay final : public pc::Display {
   const Presents& presents() const { return presents_; }
 
  private:
-  static constexpr ScreenRect whole_frame{0, 0, pc::screen_width, pc::screen_height};
-
   // Past half the frame, one whole draw costs the browser less than the
   // many small ones.
   static bool mostly_changed(const std::vector<ScreenRect>& changed) {
@@ -125,21 +104,15 @@ class CanvasDisplay final : public pc::Display {
     return area * 2 > static_cast<long>(pc::frame_buffer_size);
   }
 
-  // The frame's rectangle r (inside the frame) as RGBA in rgba_.
-  void convert(const pc::FrameBuffer& frame, const ScreenRect& r) {
-    for (int y = r.y; y < r.y + r.h; ++y) {
-      const std::size_t row = static_cast<std::size_t>(y) * pc::screen_width;
-      for (std::size_t i = row + r.x; i < row + r.x + r.w; ++i) rgba_[i] = lookup_[frame[i]];
-    }
+  static const std::uint8_t* bytes(std::span<const std::uint32_t> pixels) {
+    return reinterpret_cast<const std::uint8_t*>(pixels.data());
   }
 
   page::CanvasSize canvas_;
   ScreenRect picture_;
   bool shown_ = false;
-  FrameDamage damage_;
-  pc::DacPalette last_dac_{};
-  std::array<std::uint32_t, 256> lookup_{};
-  std::array<std::uint32_t, pc::frame_buffer_size> rgba_{};
+  ArgbFrame rgba_{ChannelOrder::rgba_bytes};  // the frame as the canvas takes it
+  std::vector<std::uint32_t> aside_;
   Presents presents_;
 };
 
@@ -165,7 +138,7 @@ struct PageInput {
 };
 
 struct WebHost final : WebFrameHost {
-  void before_frame() override {
+  void before_frame(long) override {
     pc::set_shift_flags(input.shift_flags());
     if (input.mouse_seen) {
       // A click shorter than a frame still shows for one frame.
@@ -239,6 +212,10 @@ void track_modifier(std::uint16_t usage, bool down) {
   if (usage == hid::left_alt || usage == hid::right_alt) in.alt = down;
 }
 
+void hold_key(std::uint16_t usage, bool held) {
+  if (const auto scan_code = scan_code_of(usage)) pc::set_key_held(*scan_code, held);
+}
+
 bool is_modifier(std::uint16_t usage) { return usage >= hid::left_ctrl && usage <= hid::right_alt; }
 
 // true: the program took the key, so the browser's own action is held back.
@@ -247,6 +224,7 @@ EM_BOOL on_key_down(int, const EmscriptenKeyboardEvent* e, void*) {
   if (!usage) return EM_FALSE;
   PageInput& in = host().input;
   track_modifier(*usage, true);
+  hold_key(*usage, true);
   const LockStates locks = lock_states_shown(e->code, e->key, e->shiftKey);
   if (locks.caps_lock) in.caps_lock = *locks.caps_lock;
   if (locks.num_lock) in.num_lock = *locks.num_lock;
@@ -268,7 +246,10 @@ EM_BOOL on_key_down(int, const EmscriptenKeyboardEvent* e, void*) {
 }
 
 EM_BOOL on_key_up(int, const EmscriptenKeyboardEvent* e, void*) {
-  if (const auto usage = hid_usage_from_code(e->code)) track_modifier(*usage, false);
+  if (const auto usage = hid_usage_from_code(e->code)) {
+    track_modifier(*usage, false);
+    hold_key(*usage, false);
+  }
   return EM_FALSE;
 }
 
@@ -299,6 +280,7 @@ EM_BOOL on_blur(int, const EmscriptenFocusEvent*, void*) {
   PageInput& in = host().input;
   in.left_shift = in.right_shift = in.ctrl = in.alt = false;
   in.buttons = 0;
+  pc::release_held_keys();  // released elsewhere, their key ups go there
   return EM_FALSE;
 }
 
@@ -372,11 +354,18 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* web_colour_table() {
 
 }  // extern "C"
 
-int main() {
-  using namespace hosts;
+namespace hosts {
+
+int run_page(mode13::ProgramList programs) {
+  const ParsedUrlQuery url = parse_url_query(page::url_search());
+  if (url.problem) {
+    page::show_problem(*url.problem);
+    return 0;
+  }
+  const UrlQuery& query = url.query;
   const ParsedWebOptions parsed = parse_web_options(
-      page::url_parameter("program").value_or(std::string(default_program()->name)),
-      page::url_parameter("clock"), page::url_parameter("frames"), page::url_parameters("key"));
+      programs, query.first("program").value_or(std::string(programs.front()->name)),
+      query.first("clock"), query.first("frames"), query.all("key"));
   if (parsed.problem) {
     page::show_problem(*parsed.problem);
     return 0;
@@ -387,3 +376,5 @@ int main() {
   start_run();
   return 0;
 }
+
+}  // namespace hosts

@@ -8,21 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "pc/host/display.hpp"
-#include "pc/program.hpp"
+#include "mode13/hosts/shared/hosted_run.hpp"
+#include "mode13/hosts/shared/planned_key.hpp"
+#include "mode13/pc/host/display.hpp"
+#include "mode13/pc/program.hpp"
 
 namespace hosts {
-
-// A key typed into the BIOS buffer just before a frame's keyboard poll.
-struct ScheduledKey {
-  long frame = 1;  // frames count from 1
-  std::uint16_t key_word = 0;
-};
 
 struct WebRunOptions {
   std::optional<std::int64_t> clock;  // a fixed clock (UTC seconds); nullopt: the host clock
   long stop_after_frames = -1;        // stop (not end) after this many frames; -1: never
-  std::vector<ScheduledKey> keys;
+  std::vector<PlannedKey> keys;
 };
 
 enum class RunState {
@@ -39,12 +35,11 @@ struct RunReport {
   std::string standard_error;
 };
 
-// What the host does around each frame: input before it, presenting after
-// a batch of frames.
-class WebFrameHost {
+// What the page does around the frames: input before each (the FrameHost's
+// hooks, as every host has them), and presenting after each batch of frames
+// instead of after each frame.
+class WebFrameHost : public pc::FrameHost {
  public:
-  virtual ~WebFrameHost() = default;
-  virtual void before_frame() = 0;
   virtual void present() = 0;
 };
 
@@ -52,7 +47,6 @@ class WebRun {
  public:
   WebRun(const pc::Program& program, WebRunOptions options, pc::Display& display,
          WebFrameHost& host);
-  ~WebRun();
   WebRun(const WebRun&) = delete;
   WebRun& operator=(const WebRun&) = delete;
 
@@ -67,14 +61,36 @@ class WebRun {
   const pc::Program& program() const { return program_; }
 
  private:
-  void end(int status);
+  // The page's hooks, with the planned keys typed before each frame's poll.
+  class PlannedInput final : public pc::FrameHost {
+   public:
+    PlannedInput(WebFrameHost& host, std::vector<PlannedKey> keys)
+        : host_(host), keys_(std::move(keys)) {}
+    void before_frame(long frame) override {
+      host_.before_frame(frame);
+      keys_.type_due(frame);
+    }
+    bool stop_loop() override { return host_.stop_loop(); }
+    void after_frame(long frame) override { host_.after_frame(frame); }
+    void rewind() { keys_.rewind(); }
+
+   private:
+    WebFrameHost& host_;
+    KeySchedule keys_;
+  };
+
+  void end();
 
   const pc::Program& program_;
-  WebRunOptions options_;
+  long stop_after_frames_;
+  std::optional<std::int64_t> clock_;
   pc::Display& display_;
   WebFrameHost& host_;
+  PlannedInput input_;
   RunReport report_;
-  std::size_t next_key_ = 0;
+  // The machine's, then the program's: the program's run goes first.
+  std::optional<HostedRun> machine_;
+  std::optional<pc::ProgramRun> run_;
 };
 
 }  // namespace hosts

@@ -1,4 +1,4 @@
-#include "hosts/window/sdl_display.hpp"
+#include "mode13/hosts/window/sdl_display.hpp"
 
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
@@ -11,11 +11,11 @@
 #include <string_view>
 #include <utility>
 
-#include "hosts/shared/icon.hpp"
-#include "hosts/shared/present.hpp"
-#include "hosts/window/stderr_capture.hpp"
-#include "pc/host/mouse.hpp"
-#include "pc/mouse.hpp"
+#include "mode13/hosts/shared/icon.hpp"
+#include "mode13/hosts/shared/present.hpp"
+#include "mode13/hosts/window/stderr_capture.hpp"
+#include "mode13/pc/host/mouse.hpp"
+#include "mode13/pc/mouse.hpp"
 
 namespace hosts {
 namespace {
@@ -74,6 +74,14 @@ bool shows_a_picture() {
 // With no desktop session to show a window on, asking SDL would only make
 // it probe its drivers (and their libraries print warnings). A console
 // driver can still be asked for by name.
+// Where the text goes: a margin of one font pixel into the picture, and
+// no further than its edges.
+ScreenRect text_place(const TextPicture& text, int scale, const ScreenRect& dest) {
+  const int w = std::min(text.width, dest.w - 2 * scale);
+  const int h = std::min(text.height, dest.h - 2 * scale);
+  return w > 0 && h > 0 ? ScreenRect{scale, scale, w, h} : ScreenRect{};
+}
+
 bool desktop_session_present() {
   return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr ||
          std::getenv("SDL_VIDEODRIVER") != nullptr;
@@ -306,6 +314,8 @@ bool SdlDisplay::create_frame_texture() {
 }
 
 void SdlDisplay::destroy_textures() {
+  if (text_texture_ != nullptr) SDL_DestroyTexture(text_texture_);
+  text_texture_ = nullptr;
   if (upscaled_ != nullptr) SDL_DestroyTexture(upscaled_);
   if (frame_texture_ != nullptr) SDL_DestroyTexture(frame_texture_);
   upscaled_ = nullptr;
@@ -452,6 +462,11 @@ void SdlDisplay::present_to_surface(const pc::FrameBuffer& frame, const pc::DacP
     changed = &picture_.update(frame, dac, staging_, dest.w, dest.h, dest_w, factors, whole);
     blit_staging(*surface, dest, *changed);
   }
+  if (changed != nullptr && text_for(dest) != nullptr) {
+    changed_with_text_ = *changed;
+    draw_text_on_surface(*surface, dest, changed_with_text_);
+    changed = &changed_with_text_;
+  }
   shown_surface_ = surface;
   repaint_ = false;
   if (whole) {
@@ -530,7 +545,68 @@ void SdlDisplay::present_with_renderer(const pc::FrameBuffer& frame, const pc::D
   SDL_RenderClear(renderer_);
   const SDL_Rect rect{dest.x, dest.y, dest.w, dest.h};
   SDL_RenderCopy(renderer_, shown, nullptr, &rect);
+  draw_text_with_renderer(dest);
   SDL_RenderPresent(renderer_);
+}
+
+void SdlDisplay::show_text(const std::vector<std::string>& lines) {
+  if (lines == text_lines_) return;
+  text_lines_ = lines;
+  text_scale_ = 0;
+  if (text_texture_ != nullptr) SDL_DestroyTexture(text_texture_);
+  text_texture_ = nullptr;
+  // All of the picture again, so that no part of the old text stays.
+  repaint_ = true;
+}
+
+// The text's picture for a picture at dest, made again for a new scale;
+// nullptr when there is no text.
+const TextPicture* SdlDisplay::text_for(const ScreenRect& dest) {
+  if (text_lines_.empty()) return nullptr;
+  const int scale = text_scale_for(dest.h);
+  if (scale != text_scale_) {
+    text_ = text_picture(text_lines_, scale);
+    text_scale_ = scale;
+    if (text_texture_ != nullptr) SDL_DestroyTexture(text_texture_);
+    text_texture_ = nullptr;
+  }
+  return &text_;
+}
+
+// Over the scaled picture in the window surface, every present (the
+// picture under it may have been scaled again); its part joins changed
+// (picture coordinates).
+void SdlDisplay::draw_text_on_surface(SDL_Surface& surface, const ScreenRect& dest,
+                                      std::vector<ScreenRect>& changed) {
+  const ScreenRect place = text_place(text_, text_scale_, dest);
+  if (place.w <= 0) return;
+  SDL_Surface* text = SDL_CreateRGBSurfaceWithFormatFrom(
+      text_.pixels.data(), text_.width, text_.height, 32,
+      text_.width * static_cast<int>(sizeof(std::uint32_t)), SDL_PIXELFORMAT_XRGB8888);
+  if (text == nullptr) return;
+  SDL_Rect from{0, 0, place.w, place.h};
+  SDL_Rect to{dest.x + place.x, dest.y + place.y, place.w, place.h};
+  SDL_BlitSurface(text, &from, &surface, &to);
+  SDL_FreeSurface(text);
+  changed.push_back(place);
+}
+
+void SdlDisplay::draw_text_with_renderer(const ScreenRect& dest) {
+  const TextPicture* picture = text_for(dest);
+  if (picture == nullptr) return;
+  const ScreenRect place = text_place(*picture, text_scale_, dest);
+  if (place.w <= 0) return;
+  if (text_texture_ == nullptr) {
+    // Without alpha: the text's pixels are opaque, whatever their top byte.
+    text_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC,
+                                      picture->width, picture->height);
+    if (text_texture_ == nullptr) return;
+    SDL_UpdateTexture(text_texture_, nullptr, picture->pixels.data(),
+                      picture->width * static_cast<int>(sizeof(std::uint32_t)));
+  }
+  const SDL_Rect from{0, 0, place.w, place.h};
+  const SDL_Rect to{dest.x + place.x, dest.y + place.y, place.w, place.h};
+  SDL_RenderCopy(renderer_, text_texture_, &from, &to);
 }
 
 }  // namespace hosts

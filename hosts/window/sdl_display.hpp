@@ -11,10 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "hosts/shared/letterbox.hpp"
-#include "hosts/shared/present.hpp"
-#include "hosts/window/window.hpp"
-#include "pc/host/display.hpp"
+#include "mode13/hosts/shared/letterbox.hpp"
+#include "mode13/hosts/shared/overlay_text.hpp"
+#include "mode13/hosts/shared/present.hpp"
+#include "mode13/hosts/window/window.hpp"
+#include "mode13/pc/host/display.hpp"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -42,6 +43,10 @@ class SdlDisplay final : public pc::Display {
   // Through the colour table, the integer upscale and the linear fit; only
   // what changed since the last present is converted, scaled and shown.
   void present(const pc::FrameBuffer& frame, const pc::DacPalette& dac) override;
+
+  // Lines of text over the top left of the picture from the next present
+  // on (the frame rate, what a capture key did); none: no text.
+  void show_text(const std::vector<std::string>& lines);
 
   bool is_open() const { return window_ != nullptr; }
   // The window's icon made of this picture.
@@ -80,6 +85,10 @@ class SdlDisplay final : public pc::Display {
   void blit_staging(SDL_Surface& surface, const ScreenRect& dest,
                     const std::vector<ScreenRect>& changed);
   void hand_over(const ScreenRect& dest, const std::vector<ScreenRect>& changed);
+  const TextPicture* text_for(const ScreenRect& dest);
+  void draw_text_on_surface(SDL_Surface& surface, const ScreenRect& dest,
+                            std::vector<ScreenRect>& changed);
+  void draw_text_with_renderer(const ScreenRect& dest);
 
   std::string title_;
   std::string failure_;
@@ -101,9 +110,16 @@ class SdlDisplay final : public pc::Display {
   int surface_w_ = 0;
   int surface_h_ = 0;
   const SDL_Surface* shown_surface_ = nullptr;
-  ScaledPicture picture_;
+  ScaledPicture picture_{PictureReader::another_process};  // read by the X server
   std::vector<std::uint32_t> staging_;
   std::vector<SDL_Rect> update_rects_;
+  // The text over the picture: its lines, and their picture at the scale
+  // it was last made for, with its texture (made when first rendered).
+  std::vector<std::string> text_lines_;
+  TextPicture text_;
+  int text_scale_ = 0;
+  SDL_Texture* text_texture_ = nullptr;
+  std::vector<ScreenRect> changed_with_text_;
 };
 
 }  // namespace hosts

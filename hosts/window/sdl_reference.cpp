@@ -1,4 +1,4 @@
-#include "hosts/window/sdl_reference.hpp"
+#include "mode13/hosts/window/sdl_reference.hpp"
 
 #define SDL_MAIN_HANDLED
 #include <SDL.h>

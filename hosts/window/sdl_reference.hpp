@@ -6,7 +6,7 @@
 #include <memory>
 #include <span>
 
-#include "pc/video.hpp"
+#include "mode13/pc/video.hpp"
 
 namespace hosts {
 

@@ -1,4 +1,4 @@
-#include "hosts/window/stderr_capture.hpp"
+#include "mode13/hosts/window/stderr_capture.hpp"
 
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
@@ -8,7 +8,7 @@
 
 #include <cstdio>
 
-#include "pc/console.hpp"
+#include "mode13/pc/console.hpp"
 
 namespace hosts {
 namespace {

@@ -1,4 +1,4 @@
-#include "hosts/window/window.hpp"
+#include "mode13/hosts/window/window.hpp"
 
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
@@ -9,20 +9,22 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
-#include "hosts/shared/alt_gate.hpp"
-#include "hosts/shared/frame_pacer.hpp"
-#include "hosts/shared/interrupt.hpp"
-#include "hosts/shared/keymap.hpp"
-#include "hosts/window/sdl_display.hpp"
-#include "hosts/window/window_capture.hpp"
-#include "pc/clock.hpp"
-#include "pc/host/keyboard.hpp"
-#include "pc/host/machine.hpp"
-#include "pc/host/mouse.hpp"
-#include "pc/keyboard.hpp"
-#include "pc/mouse.hpp"
-#include "pc/video.hpp"
+#include "mode13/hosts/shared/alt_gate.hpp"
+#include "mode13/hosts/shared/frame_pacer.hpp"
+#include "mode13/hosts/shared/frame_rate_counter.hpp"
+#include "mode13/hosts/shared/hosted_run.hpp"
+#include "mode13/hosts/shared/interrupt.hpp"
+#include "mode13/hosts/shared/keymap.hpp"
+#include "mode13/hosts/window/sdl_display.hpp"
+#include "mode13/hosts/window/window_capture.hpp"
+#include "mode13/hosts/window/window_notice.hpp"
+#include "mode13/pc/host/keyboard.hpp"
+#include "mode13/pc/host/mouse.hpp"
+#include "mode13/pc/keyboard.hpp"
+#include "mode13/pc/mouse.hpp"
+#include "mode13/pc/video.hpp"
 
 namespace hosts {
 namespace {
@@ -96,7 +98,9 @@ class WindowHost final : public pc::FrameHost {
       : display_(display),
         pacer_(options.frames_per_second),
         report_startup_(options.report_startup),
-        capture_(std::string(program_name), options.capture_folder, std::cout, std::cerr) {}
+        show_frame_rate_(options.show_frame_rate),
+        capture_(std::string(program_name), options.capture_folder, said_.stream(),
+                 complained_.stream()) {}
 
   void before_frame(long) override {
     stop_ = interrupted_.before_frame();
@@ -117,6 +121,8 @@ class WindowHost final : public pc::FrameHost {
 
   void after_frame(long frame) override {
     if (pc::display_is_open()) {
+      if (show_frame_rate_) frame_rate_.frame_shown(FrameRateCounter::Clock::now());
+      show_text();
       display_.present(pc::video_memory(), pc::dac());
       // The icon shows the program's own picture once it has had a second
       // to draw it (ringdemo starts from a black screen).
@@ -131,7 +137,19 @@ class WindowHost final : public pc::FrameHost {
  private:
   void set_paused(bool paused) {
     paused_ = paused;
-    std::cout << (paused ? "mode13: paused" : "mode13: resumed") << std::endl;
+    said_.stream() << (paused ? "mode13: paused" : "mode13: resumed") << std::endl;
+  }
+
+  // Over the picture: the frame rate when asked for, and for a few seconds
+  // what a key of the window's own did.
+  void show_text() {
+    std::vector<std::string> lines;
+    if (show_frame_rate_) lines.push_back(frame_rate_.text());
+    const auto now = WindowNotice::Clock::now();
+    for (const WindowNotice* notice : {&said_, &complained_}) {
+      if (std::string text = notice->text(now); !text.empty()) lines.push_back(std::move(text));
+    }
+    display_.show_text(lines);
   }
 
   // While paused the program gets no frames (and, the schedule being far
@@ -146,6 +164,7 @@ class WindowHost final : public pc::FrameHost {
       }
       SDL_WaitEventTimeout(nullptr, 100);
       pump_events();
+      show_text();
       if (pc::display_is_open()) display_.present(pc::video_memory(), pc::dac());
     }
   }
@@ -215,6 +234,8 @@ class WindowHost final : public pc::FrameHost {
         focused_ = window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
         alt_gate_.focus_changed();
         pressed_buttons_ = 0;
+        // Keys let go elsewhere send their releases there.
+        pc::release_held_keys();
         break;
       default:
         break;
@@ -241,6 +262,9 @@ class WindowHost final : public pc::FrameHost {
         case SDL_KEYDOWN:
           key_down(event.key);
           break;
+        case SDL_KEYUP:
+          hold_key(event.key, false);
+          break;
         case SDL_MOUSEBUTTONDOWN:
           if (focused_) pressed_buttons_ |= mouse_buttons(SDL_BUTTON(event.button.button));
           break;
@@ -262,8 +286,15 @@ class WindowHost final : public pc::FrameHost {
     }
   }
 
+  // SDL's scan codes are the keys' USB usages.
+  static void hold_key(const SDL_KeyboardEvent& key, bool held) {
+    const auto scan_code = scan_code_of(static_cast<std::uint16_t>(key.keysym.scancode));
+    if (scan_code) pc::set_key_held(*scan_code, held);
+  }
+
   void key_down(const SDL_KeyboardEvent& key) {
     if (host_key(key)) return;
+    hold_key(key, true);
     const Uint16 mod = key.keysym.mod;
     const SDL_Scancode code = key.keysym.scancode;
     if (is_alt(code)) {
@@ -297,6 +328,11 @@ class WindowHost final : public pc::FrameHost {
   bool close_requested_ = false;
   bool report_startup_;
   bool paused_ = false;
+  bool show_frame_rate_;
+  FrameRateCounter frame_rate_;
+  // Before capture_, which writes to them.
+  WindowNotice said_{std::cout};
+  WindowNotice complained_{std::cerr};
   WindowCapture capture_;
   std::chrono::steady_clock::time_point last_motion_ = std::chrono::steady_clock::now();
   bool cursor_hidden_ = false;
@@ -309,16 +345,15 @@ std::string last_failure;
 std::string last_window_failure() { return last_failure; }
 
 int run_in_window(const pc::Program& program, const WindowOptions& options) {
-  pc::reset_machine();
-  pc::set_fixed_clock(options.clock);
   SdlDisplay display{std::string(program.name), options};
-  pc::install_display(&display);
-  WindowHost host(display, options, program.name);
-  const InterruptSignals signals;
-  const int status = pc::run_program(program, host);
-  // A program that ends in mode 13h still gets its window closed.
-  if (pc::display_is_open()) pc::restore_startup_display();
-  pc::install_display(nullptr);
+  int status = 0;
+  {
+    // Gone before the failure is read: a program that ends in mode 13h
+    // still gets its window closed.
+    const HostedRun run(display, {.clock = options.clock});
+    WindowHost host(display, options, program.name);
+    status = pc::run_program(program, host);
+  }
   last_failure = display.last_failure();
   return status;
 }

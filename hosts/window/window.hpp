@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "pc/program.hpp"
+#include "mode13/pc/program.hpp"
 
 namespace hosts {
 
@@ -22,6 +22,7 @@ struct WindowOptions {
   int width = 0;
   int height = 0;
   bool integer_scaling = false;  // whole-number pixels only, black borders, no blended seams
+  bool show_frame_rate = false;  // the frame rate over the picture's top left corner
 };
 
 // Resets the machine and runs the program with an SDL window as its display:

@@ -1,4 +1,6 @@
-#include "hosts/window/window_capture.hpp"
+#include "mode13/hosts/window/window_capture.hpp"
+
+#include <stdio.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -6,11 +8,11 @@
 #include <ostream>
 #include <utility>
 
-#include "images/capture.hpp"
-#include "images/gif_writer.hpp"
-#include "images/image_scale.hpp"
-#include "images/output_file.hpp"
-#include "images/png_writer.hpp"
+#include "mode13/images/capture.hpp"
+#include "mode13/images/gif_writer.hpp"
+#include "mode13/images/image_scale.hpp"
+#include "mode13/images/png_writer.hpp"
+#include "mode13/pc/process/output_file.hpp"
 
 namespace hosts {
 namespace {
@@ -37,8 +39,12 @@ std::string size_text(const mode13::ImageScale& scale) {
 }  // namespace
 
 WindowCapture::WindowCapture(std::string program_name, std::string folder, std::ostream& out,
-                             std::ostream& err)
-    : program_name_(std::move(program_name)), folder_(std::move(folder)), out_(out), err_(err) {}
+                             std::ostream& err, std::uint64_t max_recording_bytes)
+    : program_name_(std::move(program_name)),
+      folder_(std::move(folder)),
+      out_(out),
+      err_(err),
+      max_recording_bytes_(max_recording_bytes) {}
 
 WindowCapture::~WindowCapture() {
   if (recording()) stop_recording();
@@ -71,20 +77,17 @@ void WindowCapture::toggle_recording() {
     return;
   }
   const std::string path = file_name(".gif");
-  if (const auto error = mode13::output_target_error(path)) {
-    err_ << "mode13: no recording: " << *error << '\n';
+  auto file = std::make_unique<mode13::PendingOutputFile>(path);
+  if (file->file() == nullptr) {
+    err_ << "mode13: no recording: " << file->error() << '\n';
     return;
   }
-  memory_ = open_memstream(&buffer_, &buffer_size_);
-  if (memory_ == nullptr) {
-    err_ << "mode13: no recording: no memory for it\n";
-    return;
-  }
-  recorder_ = std::make_unique<mode13::GifRecorder>(memory_, mode13::ImageScale{});
+  recorder_ = std::make_unique<mode13::GifRecorder>(file->file(), mode13::ImageScale{});
+  recording_file_ = std::move(file);
   recording_path_ = path;
   frames_ = 0;
   if (!recorder_->add(mode13::capture_screen(), 0)) {
-    stop_recording();
+    give_up_recording(recorder_->error());
     return;
   }
   out_ << "mode13: recording " << path << std::endl;
@@ -93,32 +96,36 @@ void WindowCapture::toggle_recording() {
 void WindowCapture::frame_shown() {
   if (!recording()) return;
   ++frames_;
-  if (frames_ % recording_every == 0 && !recorder_->add(mode13::capture_screen(), frames_)) {
-    stop_recording();
+  if (frames_ % recording_every != 0) return;
+  if (!recorder_->add(mode13::capture_screen(), frames_)) {
+    give_up_recording(recorder_->error());
+    return;
+  }
+  const auto written = ::ftello(recording_file_->file());
+  if (written > 0 && static_cast<std::uint64_t>(written) > max_recording_bytes_) {
+    give_up_recording("it grew past " + std::to_string(max_recording_bytes_ >> 20) +
+                      " MiB, the most a recording may take");
   }
 }
 
-void WindowCapture::stop_recording() {
-  const bool finished = recorder_->finish(frames_ + 1);
-  std::string error = recorder_->error();
+// The recording ends unfinished, its temporary file gone; reason says why.
+void WindowCapture::give_up_recording(std::string reason) {
   recorder_.reset();
-  std::fclose(memory_);
-  memory_ = nullptr;
-  if (finished) {
-    const auto write = [&](std::FILE* file, std::string& why) {
-      if (std::fwrite(buffer_, 1, buffer_size_, file) == buffer_size_) return true;
-      why = "cannot write it";
-      return false;
-    };
-    if (const auto written = mode13::write_file_atomically(recording_path_, write)) {
-      error = *written;
-    }
+  recording_file_.reset();
+  err_ << "mode13: recording not saved: cannot write '" << recording_path_ << "': " << reason
+       << '\n';
+}
+
+void WindowCapture::stop_recording() {
+  if (!recorder_->finish(frames_ + 1)) {
+    give_up_recording(recorder_->error());
+    return;
   }
-  std::free(buffer_);
-  buffer_ = nullptr;
-  buffer_size_ = 0;
-  if (!finished || !error.empty()) {
-    err_ << "mode13: recording not saved: " << error << '\n';
+  recorder_.reset();
+  const auto error = recording_file_->commit();
+  recording_file_.reset();
+  if (error) {
+    err_ << "mode13: recording not saved: " << *error << '\n';
     return;
   }
   const double seconds = static_cast<double>(frames_ + 1) / mode13::frames_per_second;

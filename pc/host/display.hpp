@@ -2,7 +2,7 @@
 // when a program enters mode 13h and closes it when the program leaves.
 #pragma once
 
-#include "pc/video.hpp"
+#include "mode13/pc/video.hpp"
 
 namespace pc {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "pc/mouse.hpp"
+#include "mode13/pc/mouse.hpp"
 
 namespace pc {
 

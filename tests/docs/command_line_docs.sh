@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The man page and the bash completion know every option the tool's own
-# help lists, command by command, so neither falls behind a new option.
+# help lists, command by command, so neither falls behind a new option; the
+# completion completes the program binaries' words and option values too.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 cd "$(dirname "$0")/../.."
@@ -24,4 +25,30 @@ for command in shot record run; do
     fi
   done
 done
+# What the completion offers for the words "$@", the last being completed.
+# shellcheck source=../../tools/completion/mode13.bash
+source tools/completion/mode13.bash
+offered() {
+  COMP_WORDS=("$@")
+  COMP_CWORD=$(($# - 1))
+  COMPREPLY=()
+  _mode13
+  echo "${COMPREPLY[*]}"
+}
+expect_offered() {
+  local wanted="$1" got
+  shift
+  got=$(offered "$@")
+  if [ "$got" != "$wanted" ]; then
+    echo "FAIL: completing '$*' offers '$got', not '$wanted'" >&2
+    failed=1
+  fi
+}
+expect_offered "--fullscreen" ringdemo --fulls
+expect_offered "shot" seascape sh
+expect_offered "--frames" rastertour shot --fra
+expect_offered "symbols sixels" mode13 run ringdemo --terminal = s
+expect_offered "--terminal=kitty" ringdemo --terminal=k
+expect_offered "" ringdemo --speed ""
+expect_offered "" mode13 record seascape --fps ""
 exit $failed

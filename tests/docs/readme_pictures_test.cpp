@@ -1,26 +1,31 @@
 // The pictures the README shows stay what its own commands make: the
 // commands are read out of README.md (indented `mode13 shot` and `mode13
 // record` lines writing into docs/), run through the tool in-process, and
-// what they write is compared byte for byte with docs/. When this fails,
-// scripts/record-docs.sh makes the pictures again.
+// what they write is compared with docs/ as decoded pictures. When this
+// fails, the report names the pictures showing what differs and the command
+// that makes the picture again (scripts/record-docs.sh makes them all).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <numeric>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "tools/cli.hpp"
-#include "tools/temp_dir.hpp"
+#include "docs/golden_picture.hpp"
+#include "mode13/tools/cli.hpp"
+#include "shared/temp_dir_fixture.hpp"
 
 namespace {
 
 const std::filesystem::path source_dir = MODE13_SOURCE_DIR;
+// Where a picture that differs is written with one marking the difference.
+const std::filesystem::path differences_dir = MODE13_DIFFERENCES_DIR;
 
 std::string contents(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -103,13 +108,15 @@ TEST_P(ReadmePicture, IsWhatItsCommandMakesNow) {
   ASSERT_EQ(mode13::mode13_main(static_cast<int>(argv.size()), argv.data(), out, err), 0)
       << err.str();
 
-  const std::string made = contents(path(std::filesystem::path(command.out).filename().string()));
-  const std::string shown = contents(source_dir / command.out);
-  const auto differ = std::mismatch(made.begin(), made.end(), shown.begin(), shown.end());
-  EXPECT_TRUE(made == shown) << command.out << " is not what its command in README.md makes ("
-                             << made.size() << " bytes made, " << shown.size()
-                             << " in docs/, first difference at byte "
-                             << (differ.first - made.begin()) << "): run scripts/record-docs.sh";
+  const std::filesystem::path picture = command.out;
+  const std::string remake =
+      std::accumulate(command.args.begin(), command.args.end(), std::string("mode13"),
+                      [](std::string line, const std::string& arg) { return line + " " + arg; }) +
+      " (scripts/record-docs.sh makes them all)";
+  const std::string differences =
+      mode13_test::compare_with_golden({source_dir / picture, path(picture.filename().string()),
+                                        differences_dir / picture.parent_path(), remake});
+  EXPECT_TRUE(differences.empty()) << differences;
 }
 
 INSTANTIATE_TEST_SUITE_P(Readme, ReadmePicture, ::testing::ValuesIn(readme_commands()),

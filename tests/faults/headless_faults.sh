@@ -12,6 +12,8 @@ fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
+# shellcheck source=../lib/wait.sh
+source "$(dirname "$0")/../lib/wait.sh"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -29,6 +31,9 @@ no_window() {  # STATUS EXPECTED_STDERR COMMAND...
     fail "$* with no display wrote: $(cat "$work/no_window.err")"
 }
 why=$'mode13: no window could be opened: no DISPLAY or WAYLAND_DISPLAY is set\n'
+if grep -q '^MODE13_WINDOW:BOOL=OFF' "$build/CMakeCache.txt"; then
+  why=$'mode13: no window could be opened: this build has no window host (configured with MODE13_WINDOW=OFF)\n'
+fi
 vga=$'VGA Required!\n'
 no_window 255 "$vga" "$build/ringdemo/ringdemo"
 no_window 255 "$vga${why/mode13:/ringdemo:}" "$build/ringdemo/ringdemo" run
@@ -39,13 +44,15 @@ if [ -x "$build/seascape/seascape" ]; then
 fi
 
 # SDL's own words when it cannot start its video, after the program's.
-"${no_session[@]}" SDL_VIDEODRIVER=no-such-driver timeout 10 "$mode13" run ringdemo \
-  2>"$work/driver.err"
-case "$(cat "$work/driver.err")" in
-  "${vga}mode13: no window could be opened: SDL could not start its video"*no-such-driver*) ;;
-  *) fail "with no such video driver mode13 run wrote: $(cat "$work/driver.err")" ;;
-esac
-[ "$(wc -l <"$work/driver.err")" -eq 2 ] || fail "more than one line of why: $(cat "$work/driver.err")"
+if [ "$why" = $'mode13: no window could be opened: no DISPLAY or WAYLAND_DISPLAY is set\n' ]; then
+  "${no_session[@]}" SDL_VIDEODRIVER=no-such-driver timeout 10 "$mode13" run ringdemo \
+    2>"$work/driver.err"
+  case "$(cat "$work/driver.err")" in
+    "${vga}mode13: no window could be opened: SDL could not start its video"*no-such-driver*) ;;
+    *) fail "with no such video driver mode13 run wrote: $(cat "$work/driver.err")" ;;
+  esac
+  [ "$(wc -l <"$work/driver.err")" -eq 2 ] || fail "more than one line of why: $(cat "$work/driver.err")"
+fi
 
 # 2. A credit line that cannot be written: ringdemo's status is 255 and the
 # tool passes it on; the screenshot itself is still written.
@@ -60,13 +67,18 @@ rm -f "$work/full.png"
 # the tool says it was interrupted and leaves no file, not even a temporary.
 # In the foreground of timeout the signal reaches the tool once, not a second
 # time through timeout's process group (which would end it at once).
+# The recording has begun (its signal handlers in place) once its
+# temporary file is in the folder $1; the tool $2 must not have ended.
+recording_begun() {
+  kill -0 "$2" 2>/dev/null || fail "mode13 record ended before the signal: $(cat "$work/$signal.err")"
+  [ -n "$(find "$1" -mindepth 1 -print -quit)" ]
+}
 for signal in INT TERM; do
   mkdir "$work/$signal"
   timeout --foreground 60 "$mode13" record ringdemo --frames 10000000 --max-size 1T --out "$work/$signal/long.gif" \
     2>"$work/$signal.err" &
   tool=$!
-  sleep 1
-  kill -0 "$tool" 2>/dev/null || fail "mode13 record ended before the signal: $(cat "$work/$signal.err")"
+  wait_for 30 "the recording's temporary file" recording_begun "$work/$signal" "$tool"
   kill -"$signal" "$tool"
   wait "$tool"
   status=$?

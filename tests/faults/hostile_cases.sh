@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# The rows' commands and checks are bash code run later, in each row's own
+# folder: their expansions are single-quoted on purpose.
+# shellcheck disable=SC2016
 # The tool and a program binary as an attacker or a clumsy user drives
 # them: closed and broken standard streams, special files and links as
 # outputs, two commands on one line, signals, recordings too large for the
@@ -43,7 +46,7 @@ row() {
     grep -qE -- "$stderr" "$top/$number.err" || why+=("standard error does not match /$stderr/")
   fi
   local found
-  found="$(cd "$dir" && ls -A | tr '\n' ' ' | sed 's/ $//')"
+  found="$(find "$dir" -mindepth 1 -maxdepth 1 -printf '%f\n' | sort | tr '\n' ' ' | sed 's/ $//')"
   [ "$found" = "$left" ] || why+=("left '$found', not '$left'")
   (cd "$dir" && err="$top/$number.err" bash -c "$check") || why+=("check failed: $check")
   if [ "${#why[@]}" -gt 0 ]; then
@@ -75,9 +78,18 @@ row 255 '^VGA Required!$' '' "$dead_display" '[ "$(cat "$err")" = "VGA Required!
 row 255 'VGA Required!' '' "$dead_display --verbose"
 
 # A standard stream that cannot be written.
-row 1 'cannot write to standard output: No space left on device' '' '"$mode13" list >/dev/full'
-row 255 '' 's.png' "sleep 0.2 && $shot --out s.png 2> >(exit 0)" "$whole_png"
-row 255 '' 'r.gif' "sleep 0.2 && $record --out r.gif 2> >(exit 0)" "$whole_gif"
+for words in list help 'help record' --help; do
+  row 1 'cannot write to standard output: No space left on device' '' "\"\$mode13\" $words >/dev/full"
+done
+# Standard output closed: a picture for it would be lost, so none is made.
+closed="cannot write 'standard output': it was closed when the program started"
+row 1 "$closed" '' "$shot --out - >&-"
+row 1 "$closed" '' "$record --out - >&-"
+row 1 "^ringdemo: $closed" '' '"$ringdemo" shot --frames 3 --out - >&-'
+# (A pipe whose reader has ended before the command starts.)
+broken_stderr='exec 2> >(exit 0); wait $!;'
+row 255 '' 's.png' "$broken_stderr $shot --out s.png" "$whole_png"
+row 255 '' 'r.gif' "$broken_stderr $record --out r.gif" "$whole_gif"
 
 # One command a line.
 row 2 "'shot' after 'record': give one command at a time" '' \
@@ -146,15 +158,54 @@ fi
 # Signals in a long recording: the program is ended with Esc and no file is
 # left, not even a temporary one. Job control (set -m) keeps SIGINT from
 # being ignored in the background job; a job started with it ignored keeps
-# it ignored and is ended by SIGTERM instead.
+# it ignored (still running half a second after it) and is ended by SIGTERM
+# instead. The signal comes once the temporary file is there: by then the
+# tool's handlers are in place.
 long='"$mode13" record ringdemo --frames 10000000 --max-size 1T --out r.gif'
+begun='until [ -n "$(ls -A)" ]; do sleep 0.1; done;'
 row 1 'interrupted after .*; ringdemo was ended with Esc; no recording written' '' \
-  "$long & sleep 1; kill -HUP \$!; wait \$!"
-row 1 'interrupted after' '' "set -m; $long & sleep 1; kill -INT \$!; wait \$!"
-row 1 'interrupted after' '' "set -m; ${long/r.gif/r.mp4} & sleep 1; kill -INT \$!; wait \$!"
+  "$long & $begun kill -HUP \$!; wait \$!"
+row 1 'interrupted after' '' "set -m; $long & $begun kill -INT \$!; wait \$!"
+if ! grep -q '^MODE13_VIDEO:BOOL=OFF' "$build/CMakeCache.txt"; then
+  row 1 'interrupted after' '' "set -m; ${long/r.gif/r.mp4} & $begun kill -INT \$!; wait \$!"
+fi
+# A stream cut short stays written: the message says how much went out.
+row 1 'interrupted after .*; ringdemo was ended with Esc; [1-9][0-9]* pictures went to standard output, with no end$' 'got' \
+  "set -m; ${long/r.gif/-} >got & until [ -s got ]; do sleep 0.1; done; kill -INT \$!; wait \$!" \
+  '[ "$(head -c 6 got)" = GIF89a ]'
+row 1 "pictures went to 'p', with no end\$" 'got p' \
+  "set -m; mkfifo p; cat p >got & ${long/r.gif/p} & until [ -s got ]; do sleep 0.1; done; kill -INT \$!; wait \$!"
 row 1 'interrupted after' '' \
-  "(trap '' INT; exec $long) & sleep 1; kill -INT \$!; sleep 0.5
+  "(trap '' INT; exec $long) & $begun kill -INT \$!; sleep 0.5
    kill -0 \$! || exit 99; kill -TERM \$!; wait \$!"
+
+# The other signals whose default ends a process end a recording at once,
+# as by default (the status tells which), and take the temporary file with
+# them. No core file is written into the folder.
+for signal in QUIT USR1 USR2 ALRM VTALRM PROF XCPU PWR SYS STKFLT; do
+  row $((128 + $(kill -l "$signal"))) '' '' \
+    "set -m; ulimit -c 0; $long & $begun kill -$signal \$!; wait \$! 2>/dev/null"
+done
+
+# What a user or a file gave is echoed with its control characters
+# written out: a hostile name cannot retitle or clear the terminal. Each
+# row: the status, then the command's arguments after "$mode13".
+plain='! tr -d "\n" <"$err" | LC_ALL=C grep -q "[[:cntrl:]]"'
+hostile=$'\e]0;PWNED\a\e[2J'
+shown='\\e\]0;PWNED\\x07\\e\[2J'
+while read -r status words; do
+  row "$status" "$shown" k "printf '1:%s' '$hostile' >k && \"\$mode13\" $words" "$plain"
+done <<EOF2
+2 shot ringdemo --frames 3 --keys k --out s.png
+2 shot ringdemo --frames 3 --key '1:$hostile' --out s.png
+2 shot ringdemo --frames 3 --out '$hostile'
+1 shot ringdemo --frames 3 --out 'no/$hostile.png'
+2 shot ringdemo --frames 3 --clock '$hostile' --out s.png
+2 shot '$hostile' --frames 3 --out s.png
+2 'x$hostile'
+2 shot ringdemo --frames 3 --out s.png '--x$hostile'
+EOF2
+row 2 "unknown command 'x\\\\xc2\\\\x9b\\\\xff'" '' "\"\$mode13\" \$'x\\xc2\\x9b\\xff'" "$plain"
 
 if [ "$failures" -gt 0 ]; then
   echo "hostile cases: $failures of $number failed" >&2

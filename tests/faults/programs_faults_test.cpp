@@ -6,15 +6,16 @@
 #include <csignal>
 #include <string>
 
-#include "hosts/headless/headless.hpp"
-#include "pc/console.hpp"
-#include "pc/host/display.hpp"
-#include "pc/host/keyboard.hpp"
-#include "pc/host/machine.hpp"
-#include "pc/keyboard.hpp"
-#include "pc/video.hpp"
-#include "ringdemo/program.hpp"
-#include "tools/programs.hpp"
+#include "mode13/hosts/headless/headless.hpp"
+#include "mode13/hosts/shared/programs.hpp"
+#include "mode13/pc/console.hpp"
+#include "mode13/pc/host/display.hpp"
+#include "mode13/pc/host/keyboard.hpp"
+#include "mode13/pc/host/machine.hpp"
+#include "mode13/pc/keyboard.hpp"
+#include "mode13/pc/video.hpp"
+#include "mode13/ringdemo/program.hpp"
+#include "mode13/tools/builtin_programs.hpp"
 
 namespace {
 

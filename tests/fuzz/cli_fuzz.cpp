@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -19,9 +20,10 @@
 #include <system_error>
 #include <vector>
 
-#include "images/video_writer.hpp"
-#include "tools/arguments.hpp"
-#include "tools/cli.hpp"
+#include "mode13/hosts/shared/arguments.hpp"
+#include "mode13/images/video_writer.hpp"
+#include "mode13/tools/cli.hpp"
+#include "shared/temp_dir.hpp"
 
 namespace {
 
@@ -34,16 +36,12 @@ constexpr int max_scale_run = 2;
 constexpr long max_video_frames_run = 10;
 constexpr int max_video_scale_run = 1;
 
-fs::path scratch;
+// Removed with all it holds when the fuzzer exits.
+std::optional<mode13_test::TempDir> scratch;
 
 [[noreturn]] void fail(const std::string& what) {
   std::fprintf(stderr, "cli fuzz: %s\n", what.c_str());
   std::abort();
-}
-
-void remove_scratch() {
-  std::error_code ignored;
-  if (!scratch.empty()) fs::remove_all(scratch, ignored);
 }
 
 // NUL-separated arguments.
@@ -110,7 +108,7 @@ std::vector<std::string> sweep_scratch(const std::vector<std::string>& args) {
   }
   std::vector<std::string> strays;
   std::error_code error;
-  for (const auto& entry : fs::directory_iterator(scratch, error)) {
+  for (const auto& entry : fs::directory_iterator(scratch->dir(), error)) {
     const std::string name = entry.path().filename().string();
     if (named.count(name) == 0) strays.push_back(name);
     fs::remove_all(entry.path(), error);
@@ -132,10 +130,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   const fs::path base = fs::is_directory("/dev/shm", error) && access("/dev/shm", W_OK) == 0
                             ? fs::path("/dev/shm")
                             : fs::temp_directory_path();
-  std::string dir = (base / "mode13-cli-fuzz.XXXXXX").string();
-  if (mkdtemp(dir.data()) == nullptr || chdir(dir.c_str()) != 0) fail("no scratch directory");
-  scratch = dir;
-  std::atexit(remove_scratch);
+  try {
+    scratch.emplace("mode13-cli-fuzz", base);
+  } catch (const std::system_error& e) {
+    fail(e.what());
+  }
+  if (chdir(scratch->dir().c_str()) != 0) fail("cannot work in " + scratch->dir().string());
   return 0;
 }
 

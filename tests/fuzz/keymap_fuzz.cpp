@@ -1,7 +1,9 @@
-// Host key events through the US key map into the BIOS keyboard buffer, and
-// key names as the tool reads them. The buffer must behave as a 15-key
-// queue that drops keys typed into it when full, whatever arrives, and no
-// translation may give the map's own "types nothing" marker.
+// Host key events through the US key map into the BIOS keyboard buffer and
+// the held-keys map, and key names as the tool reads them. The buffer must
+// behave as a 15-key queue that drops keys typed into it when full, and the
+// map as one bit per make code, whatever arrives; no translation may give
+// the map's own "types nothing" marker.
+#include <bitset>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,10 +13,10 @@
 #include <string_view>
 
 #include "fuzz_input.hpp"
-#include "hosts/shared/keymap.hpp"
-#include "pc/host/keyboard.hpp"
-#include "pc/host/machine.hpp"
-#include "pc/keyboard.hpp"
+#include "mode13/hosts/shared/keymap.hpp"
+#include "mode13/pc/host/keyboard.hpp"
+#include "mode13/pc/host/machine.hpp"
+#include "mode13/pc/keyboard.hpp"
 
 namespace {
 
@@ -57,6 +59,10 @@ std::string_view key_part(std::string_view name) {
 void check_name(std::string_view name) {
   const auto word = hosts::key_word_from_name(name);
   if (word && *word == types_nothing) fail("a name gave the marker of no key");
+  const auto scan_code = hosts::scan_code_from_name(name);
+  if (scan_code && (!word || *scan_code == 0 || *scan_code >= pc::scan_code_count)) {
+    fail("a name gave a scan code that is no key's");
+  }
   // Only a single-character key part may depend on case ("Z" is Shift+Z).
   if (key_part(name).size() == 1) return;
   if (hosts::key_word_from_name(ascii_case(name, true)) != word ||
@@ -70,7 +76,34 @@ void check_name(std::string_view name) {
 struct Model {
   std::deque<std::uint16_t> keys;
   std::optional<std::uint8_t> pending_scan;
+  std::bitset<pc::scan_code_count> held;
 };
+
+// A key going down or up, by its usage or by any code at all.
+void hold(fuzz::Input& in, Model& model) {
+  const bool down = in.flag();
+  if (in.flag()) {
+    const std::uint8_t code = in.byte();
+    pc::set_key_held(code, down);
+    if (code < pc::scan_code_count) model.held.set(code, down);
+    return;
+  }
+  const auto scan_code =
+      hosts::scan_code_of(in.flag() ? in.in_range<std::uint16_t>(0, 0xE7) : in.any_u16());
+  if (!scan_code) return;
+  if (*scan_code == 0 || *scan_code >= pc::scan_code_count) fail("a key has no make code");
+  pc::set_key_held(*scan_code, down);
+  model.held.set(*scan_code, down);
+}
+
+void check_held(const Model& model) {
+  for (int code = 0; code <= 0xFF; ++code) {
+    const bool expected = code < static_cast<int>(pc::scan_code_count) && model.held.test(code);
+    if (pc::key_held(static_cast<std::uint8_t>(code)) != expected) {
+      fail("the held-keys map differs from the downs and ups");
+    }
+  }
+}
 
 void type(Model& model, std::uint16_t word) {
   const bool taken = pc::type_key(word);
@@ -120,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   pc::reset_machine();
   Model model;
   while (!in.empty()) {
-    switch (in.in_range(0, 5)) {
+    switch (in.in_range(0, 7)) {
       case 0: {
         const auto bytes = in.bytes(in.in_range<std::size_t>(0, 24));
         check_name({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
@@ -132,6 +165,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 2:
         console_read(model);
         break;
+      case 3:
+        hold(in, model);
+        break;
+      case 4:
+        pc::release_held_keys();
+        model.held.reset();
+        break;
       default:
         host_key(in, model);
         break;
@@ -139,6 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (pc::keys_waiting() != model.keys.size() || pc::key_waiting() != !model.keys.empty()) {
       fail("the buffer's count differs from the keys typed and read");
     }
+    check_held(model);
   }
   return 0;
 }

@@ -18,18 +18,18 @@
 #include <vector>
 
 #include "fuzz_input.hpp"
-#include "hosts/headless/headless_display.hpp"
-#include "pc/host/display.hpp"
-#include "pc/host/machine.hpp"
-#include "pc/video.hpp"
-#include "raster/fills.hpp"
-#include "raster/images.hpp"
-#include "raster/internal.hpp"
-#include "raster/lines.hpp"
-#include "raster/mouse.hpp"
-#include "raster/palette.hpp"
-#include "raster/surface.hpp"
-#include "raster/text.hpp"
+#include "mode13/hosts/headless/headless_display.hpp"
+#include "mode13/pc/host/display.hpp"
+#include "mode13/pc/host/machine.hpp"
+#include "mode13/pc/video.hpp"
+#include "mode13/raster/fills.hpp"
+#include "mode13/raster/images.hpp"
+#include "mode13/raster/internal.hpp"
+#include "mode13/raster/lines.hpp"
+#include "mode13/raster/mouse.hpp"
+#include "mode13/raster/palette.hpp"
+#include "mode13/raster/surface.hpp"
+#include "mode13/raster/text.hpp"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "fuzz_input.hpp"
-#include "hosts/shared/keymap.hpp"
-#include "hosts/terminal/input_decoder.hpp"
-#include "pc/mouse.hpp"
+#include "mode13/hosts/shared/keymap.hpp"
+#include "mode13/hosts/terminal/input_decoder.hpp"
+#include "mode13/pc/mouse.hpp"
 
 namespace {
 

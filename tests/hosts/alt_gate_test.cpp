@@ -1,4 +1,4 @@
-#include "hosts/shared/alt_gate.hpp"
+#include "mode13/hosts/shared/alt_gate.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "hosts/shared/damage.hpp"
+#include "mode13/hosts/shared/damage.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "hosts/shared/present.hpp"
-#include "hosts/shared/sharp_scale.hpp"
+#include "mode13/hosts/shared/present.hpp"
+#include "mode13/hosts/shared/sharp_scale.hpp"
 
 namespace hosts {
 namespace {
@@ -113,8 +113,19 @@ TEST(FrameDamage, RandomChangesAreCoveredOnceByTightBoxes) {
 }
 
 // A damage-driven picture ends every frame exactly as a full scale of that
-// frame would, and says where it changed, over random frames and sizes.
-TEST(ScaledPicture, MatchesAFullPresentAfterEveryFrame) {
+// frame would, and says where it changed, over random frames and sizes;
+// written past the cache for another process or not.
+class ScaledPictureFor : public ::testing::TestWithParam<PictureReader> {};
+
+INSTANTIATE_TEST_SUITE_P(Readers, ScaledPictureFor,
+                         ::testing::Values(PictureReader::this_process,
+                                           PictureReader::another_process),
+                         [](const auto& info) {
+                           return info.param == PictureReader::this_process ? "ThisProcess"
+                                                                            : "AnotherProcess";
+                         });
+
+TEST_P(ScaledPictureFor, MatchesAFullPresentAfterEveryFrame) {
   std::mt19937 rng(15);
   pc::DacPalette dac{};
   for (int i = 0; i < 256; ++i) {
@@ -130,7 +141,7 @@ TEST(ScaledPicture, MatchesAFullPresentAfterEveryFrame) {
     const UpscaleFactors factors = upscale_factors({0, 0, size.w, size.h}, 0);
     std::vector<std::uint32_t> picture(pitch * static_cast<std::size_t>(size.h), 0xDEADBEEF);
     std::vector<std::uint32_t> expected = picture, argb(pc::frame_buffer_size);
-    ScaledPicture damaged;
+    ScaledPicture damaged(GetParam());
     SharpScaler full;
     pc::FrameBuffer frame{};
     for (int round = 0; round < 16; ++round) {

@@ -1,4 +1,4 @@
-#include "hosts/shared/frame_pacer.hpp"
+#include "mode13/hosts/shared/frame_pacer.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "hosts/shared/icon.hpp"
+#include "mode13/hosts/shared/icon.hpp"
 
 #include <gtest/gtest.h>
 
-#include "hosts/shared/present.hpp"
+#include "mode13/hosts/shared/present.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "hosts/shared/interrupt.hpp"
+#include "mode13/hosts/shared/interrupt.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,11 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "hosts/headless/headless.hpp"
-#include "pc/host/keyboard.hpp"
-#include "pc/host/machine.hpp"
-#include "pc/keyboard.hpp"
+#include "mode13/hosts/headless/headless.hpp"
+#include "mode13/pc/host/keyboard.hpp"
+#include "mode13/pc/host/machine.hpp"
+#include "mode13/pc/keyboard.hpp"
+#include "shared/temp_dir_fixture.hpp"
 
 namespace {
 
@@ -163,15 +164,9 @@ class ForcedEnd : public Interrupt {
  protected:
   void SetUp() override {
     Interrupt::SetUp();
-    temporary_ = std::filesystem::temp_directory_path() /
-                 ("mode13_forced_end_" + std::to_string(::getpid()));
     std::FILE* file = std::fopen(temporary_.c_str(), "w");
     ASSERT_NE(file, nullptr);
     std::fclose(file);
-  }
-  void TearDown() override {
-    std::filesystem::remove(temporary_);
-    Interrupt::TearDown();
   }
   void expect_ended_by(int signal) {
     EXPECT_EXIT(
@@ -182,7 +177,8 @@ class ForcedEnd : public Interrupt {
         ::testing::KilledBySignal(signal), "");
     EXPECT_FALSE(std::filesystem::exists(temporary_));
   }
-  std::filesystem::path temporary_;
+  mode13_test::TempDir dir_{mode13_test::current_test_name()};
+  std::string temporary_ = dir_.path("partial.png");
 };
 
 TEST_F(ForcedEnd, ASecondSignalEndsTheProcessAtOnce) {

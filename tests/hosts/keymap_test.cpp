@@ -1,4 +1,4 @@
-#include "hosts/shared/keymap.hpp"
+#include "mode13/hosts/shared/keymap.hpp"
 
 #include <gtest/gtest.h>
 
@@ -258,6 +258,75 @@ TEST(KeyMap, BadNamesAreRefused) {
   for (const std::string_view name : bad) {
     SCOPED_TRACE(std::string(name));
     EXPECT_FALSE(key_word_from_name(name).has_value());
+  }
+}
+
+// The make codes a PC keyboard sends, with the E0h prefix of the grey keys
+// and right-hand modifiers left out.
+TEST(KeyMap, ScanCodesAreTheKeysMakeCodes) {
+  const struct {
+    std::uint16_t usage;
+    std::optional<std::uint8_t> scan_code;
+  } cases[] = {
+      {hid::escape, 0x01},
+      {hid::digit_1, 0x02},
+      {hid::a, 0x1E},
+      {hid::z, 0x2C},
+      {hid::space, 0x39},
+      {hid::enter, 0x1C},
+      {hid::f1, 0x3B},
+      {hid::f11, 0x57},
+      {hid::f12, 0x58},
+      {hid::up, 0x48},
+      {hid::keypad_1 + 7, 0x48},
+      {hid::left, 0x4B},
+      {hid::keypad_divide, 0x35},
+      {hid::keypad_enter, 0x1C},
+      {hid::left_shift, 0x2A},
+      {hid::right_shift, 0x36},
+      {hid::left_ctrl, 0x1D},
+      {hid::right_ctrl, 0x1D},
+      {hid::left_alt, 0x38},
+      {hid::right_alt, 0x38},
+      {hid::caps_lock, 0x3A},
+      {hid::num_lock, 0x45},
+      {hid::scroll_lock, 0x46},
+      {hid::print_screen, 0x37},
+      {hid::non_us_hash, 0x2B},
+      {hid::non_us_backslash, 0x56},
+      {hid::pause, std::nullopt},  // it sends no release
+      {0x00, std::nullopt},
+      {0x65, std::nullopt},
+      {0xE3, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.usage);
+    EXPECT_EQ(hosts::scan_code_of(c.usage), c.scan_code);
+  }
+}
+
+TEST(KeyMap, NamesGiveTheScanCodeOfTheKeyTheyAreTypedOn) {
+  const struct {
+    std::string_view name;
+    std::optional<std::uint8_t> scan_code;
+  } cases[] = {
+      {"a", 0x1E},
+      {"A", 0x1E},
+      {"?", 0x35},
+      {"shift+f1", 0x3B},
+      {"alt+x", 0x2D},
+      {"ctrl+up", 0x48},
+      {"f11", 0x57},
+      {"kp8", 0x48},
+      {"esc", 0x01},
+      {"space", 0x39},
+      {"ctrl+1", std::nullopt},
+      {"ctrl+break", std::nullopt},  // Pause sends no release
+      {"nosuch", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name));
+    EXPECT_EQ(hosts::scan_code_from_name(c.name), c.scan_code);
   }
 }
 

@@ -1,4 +1,4 @@
-#include "hosts/shared/letterbox.hpp"
+#include "mode13/hosts/shared/letterbox.hpp"
 
 #include <gtest/gtest.h>
 
@@ -29,19 +29,22 @@ TEST(Letterbox, CentresThePictureAt4To3OrSquarePixels8To5) {
   }
 }
 
-TEST(Letterbox, IntegerScalingTakesTheLargestWholePixelsThatFit) {
+TEST(Letterbox, IntegerScalingTakesTheWholePixelsNearest4To3ThatFit) {
   struct Case {
     int out_w, out_h;
     bool square;
     ScreenRect expected;
   };
   const Case cases[] = {
-      {1600, 1200, false, {0, 0, 1600, 1200}},     // 5 x 6: exactly 4:3
-      {1280, 1024, false, {0, 12, 1280, 1000}},    // 4 x 5
-      {1920, 1080, false, {320, 40, 1280, 1000}},  // 5 x 6 is too tall
-      {1920, 1080, true, {160, 40, 1600, 1000}},   // 5 x 5
-      {960, 800, false, {0, 0, 960, 800}},         // 3 x 4
-      {639, 400, false, {159, 100, 320, 200}},     // 2 x 2 is a pixel too wide
+      {1600, 1200, false, {0, 0, 1600, 1200}},      // 5 x 6: exactly 4:3
+      {1280, 1024, false, {0, 12, 1280, 1000}},     // 4 x 5
+      {1920, 1080, false, {320, 40, 1280, 1000}},   // 5 x 6 is too tall
+      {1920, 1080, true, {160, 40, 1600, 1000}},    // 5 x 5
+      {960, 800, false, {0, 0, 960, 800}},          // 3 x 4
+      {639, 400, false, {159, 100, 320, 200}},      // 2 x 2 is a pixel too wide
+      {1248, 936, false, {144, 68, 960, 800}},      // 3 x 4 (6:5): 4 x 5 is too wide
+      {1000, 700, false, {20, 50, 960, 600}},       // 3 x 3 (8:5), as near as 2 x 2 and larger
+      {2560, 1440, false, {480, 120, 1600, 1200}},  // 5 x 6, not the larger 6 x 7
   };
   for (const Case& c : cases) {
     EXPECT_EQ(integer_letterbox(c.out_w, c.out_h, c.square), c.expected)

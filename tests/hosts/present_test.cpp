@@ -1,11 +1,12 @@
-#include "hosts/shared/present.hpp"
+#include "mode13/hosts/shared/present.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
-#include "pc/host/machine.hpp"
-#include "pc/video.hpp"
+#include "mode13/pc/host/machine.hpp"
+#include "mode13/pc/video.hpp"
 
 namespace {
 
@@ -66,6 +67,31 @@ TEST_F(PresentTest, EveryIndexAtEveryPlaceAndEveryShortLength) {
     frame_to_argb(frame, dac(), std::span(guarded).first(length));
     for (std::size_t i = 0; i < length; ++i) ASSERT_EQ(guarded[i], lookup[frame[i]]) << length;
     ASSERT_EQ(guarded[length], 0xDEADBEEF) << length;
+  }
+}
+
+// A canvas takes red, green, blue and alpha bytes in memory order: the kept
+// frame gives them so, before and after a new colour table, where the
+// window's frame gives 0xAARRGGBB.
+TEST_F(PresentTest, TheKeptFrameInACanvasesByteOrder) {
+  dac_set_register(7, 63, 31, 1);
+  FrameBuffer frame{};
+  frame[1234] = 7;
+  hosts::ArgbFrame argb;
+  hosts::ArgbFrame rgba(hosts::ChannelOrder::rgba_bytes);
+  const auto bytes_at = [&](std::size_t i) {
+    std::array<std::uint8_t, 4> bytes{};
+    std::memcpy(bytes.data(), &rgba.pixels()[i], bytes.size());
+    return bytes;
+  };
+  for (const std::uint8_t green : {31, 62}) {
+    dac_set_register(7, 63, green, 1);
+    argb.update(frame, dac());
+    rgba.update(frame, dac());
+    const std::uint8_t g = dac_to_8bit(green);
+    EXPECT_EQ(argb.pixels()[1234], 0xFFFF0004u | std::uint32_t{g} << 8);
+    EXPECT_EQ(bytes_at(1234), (std::array<std::uint8_t, 4>{255, g, 4, 255}));
+    EXPECT_EQ(bytes_at(0), (std::array<std::uint8_t, 4>{0, 0, 0, 255}));
   }
 }
 

@@ -1,4 +1,4 @@
-#include "hosts/shared/sharp_scale.hpp"
+#include "mode13/hosts/shared/sharp_scale.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "pc/video.hpp"
+#include "mode13/pc/video.hpp"
 
 namespace hosts {
 namespace {

@@ -1,4 +1,4 @@
-#include "hosts/screensaver/window_id.hpp"
+#include "mode13/hosts/screensaver/window_id.hpp"
 
 #include <gtest/gtest.h>
 

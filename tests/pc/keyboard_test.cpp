@@ -1,11 +1,11 @@
-#include "pc/keyboard.hpp"
+#include "mode13/pc/keyboard.hpp"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "pc/host/keyboard.hpp"
-#include "pc/host/machine.hpp"
+#include "mode13/pc/host/keyboard.hpp"
+#include "mode13/pc/host/machine.hpp"
 
 namespace {
 
@@ -75,6 +75,38 @@ TEST_F(KeyboardTest, ScanCodeHalfOfAnExtendedKeyIsNotLostToANewKey) {
   type_key(key_word(0x1F, 's'));
   EXPECT_EQ(direct_console_input().character, 0x50);
   EXPECT_EQ(direct_console_input().character, 's');
+}
+
+TEST_F(KeyboardTest, HeldKeysAreWhatTheHostLastSawGoDownAndUp) {
+  EXPECT_FALSE(key_held(scan_escape)) << "a fresh machine has no key down";
+  set_key_held(scan_escape, true);
+  set_key_held(0x48, true);
+  EXPECT_TRUE(key_held(scan_escape));
+  EXPECT_TRUE(key_held(0x48));
+  EXPECT_FALSE(key_held(0x50));
+  EXPECT_FALSE(key_waiting()) << "holding a key types nothing";
+  set_key_held(0x48, false);
+  EXPECT_FALSE(key_held(0x48));
+  EXPECT_TRUE(key_held(scan_escape));
+  release_held_keys();
+  EXPECT_FALSE(key_held(scan_escape));
+}
+
+TEST_F(KeyboardTest, ReleaseCodesAreNeverHeldAndChangeNothing) {
+  for (const std::uint8_t code : {std::uint8_t{0x80}, std::uint8_t{0x81}, std::uint8_t{0xFF}}) {
+    set_key_held(code, true);
+    EXPECT_FALSE(key_held(code)) << int{code};
+    // 81h is Esc's release code: it does not reach Esc's make code either.
+    EXPECT_FALSE(key_held(static_cast<std::uint8_t>(code & 0x7F))) << int{code};
+  }
+  set_key_held(0x7F, true);
+  EXPECT_TRUE(key_held(0x7F)) << "the last make code";
+}
+
+TEST_F(KeyboardTest, AResetLetsGoOfEveryKey) {
+  set_key_held(0x1E, true);
+  reset_machine();
+  EXPECT_FALSE(key_held(0x1E));
 }
 
 }  // namespace

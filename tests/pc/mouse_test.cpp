@@ -1,12 +1,12 @@
-#include "pc/mouse.hpp"
+#include "mode13/pc/mouse.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "pc/host/machine.hpp"
-#include "pc/host/mouse.hpp"
+#include "mode13/pc/host/machine.hpp"
+#include "mode13/pc/host/mouse.hpp"
 
 namespace {
 

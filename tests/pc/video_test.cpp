@@ -1,4 +1,4 @@
-#include "pc/video.hpp"
+#include "mode13/pc/video.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <array>
 #include <vector>
 
-#include "hosts/headless/headless_display.hpp"
-#include "pc/host/display.hpp"
-#include "pc/host/machine.hpp"
+#include "mode13/hosts/headless/headless_display.hpp"
+#include "mode13/pc/host/display.hpp"
+#include "mode13/pc/host/machine.hpp"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "raster/fills.hpp"
+#include "mode13/raster/fills.hpp"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <random>
 
-#include "pc/video.hpp"
-#include "raster/surface.hpp"
+#include "mode13/pc/video.hpp"
+#include "mode13/raster/surface.hpp"
 #include "raster_test_support.hpp"
 
 namespace {

@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/host/machine.hpp"
-#include "pc/video.hpp"
-#include "raster/surface.hpp"
-#include "raster/text.hpp"
+#include "mode13/pc/host/machine.hpp"
+#include "mode13/pc/video.hpp"
+#include "mode13/raster/surface.hpp"
+#include "mode13/raster/text.hpp"
 
 namespace {
 

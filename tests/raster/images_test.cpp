@@ -1,4 +1,4 @@
-#include "raster/images.hpp"
+#include "mode13/raster/images.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "pc/video.hpp"
-#include "raster/surface.hpp"
+#include "mode13/pc/video.hpp"
+#include "mode13/raster/surface.hpp"
 #include "raster_test_support.hpp"
 
 namespace {

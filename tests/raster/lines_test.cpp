@@ -1,4 +1,4 @@
-#include "raster/lines.hpp"
+#include "mode13/raster/lines.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <random>
 
-#include "pc/video.hpp"
-#include "raster/surface.hpp"
+#include "mode13/pc/video.hpp"
+#include "mode13/raster/surface.hpp"
 #include "raster_test_support.hpp"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "raster/mouse.hpp"
+#include "mode13/raster/mouse.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,14 +6,14 @@
 #include <functional>
 #include <vector>
 
-#include "pc/host/keyboard.hpp"
-#include "pc/host/mouse.hpp"
-#include "pc/keyboard.hpp"
-#include "pc/mouse.hpp"
-#include "pc/video.hpp"
-#include "raster/images.hpp"
-#include "raster/mouse_detail.hpp"
-#include "raster/surface.hpp"
+#include "mode13/pc/host/keyboard.hpp"
+#include "mode13/pc/host/mouse.hpp"
+#include "mode13/pc/keyboard.hpp"
+#include "mode13/pc/mouse.hpp"
+#include "mode13/pc/video.hpp"
+#include "mode13/raster/images.hpp"
+#include "mode13/raster/mouse_detail.hpp"
+#include "mode13/raster/surface.hpp"
 #include "raster_test_support.hpp"
 
 namespace {

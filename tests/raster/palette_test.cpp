@@ -1,11 +1,11 @@
-#include "raster/palette.hpp"
+#include "mode13/raster/palette.hpp"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "pc/video.hpp"
-#include "raster/internal.hpp"
+#include "mode13/pc/video.hpp"
+#include "mode13/raster/internal.hpp"
 #include "raster_test_support.hpp"
 
 namespace {

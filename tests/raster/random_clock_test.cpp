@@ -1,4 +1,4 @@
-#include "raster/random_clock.hpp"
+#include "mode13/raster/random_clock.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <random>
 #include <string>
 
-#include "pc/clock.hpp"
-#include "pc/host/keyboard.hpp"
-#include "pc/keyboard.hpp"
+#include "mode13/pc/clock.hpp"
+#include "mode13/pc/host/keyboard.hpp"
+#include "mode13/pc/keyboard.hpp"
 #include "raster_test_support.hpp"
 
 namespace {

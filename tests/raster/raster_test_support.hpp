@@ -8,10 +8,10 @@
 #include <set>
 #include <utility>
 
-#include "pc/host/machine.hpp"
-#include "pc/video.hpp"
-#include "raster/internal.hpp"
-#include "raster/surface.hpp"
+#include "mode13/pc/host/machine.hpp"
+#include "mode13/pc/video.hpp"
+#include "mode13/raster/internal.hpp"
+#include "mode13/raster/surface.hpp"
 
 namespace raster_test {
 

@@ -1,4 +1,4 @@
-#include "raster/surface.hpp"
+#include "mode13/raster/surface.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,13 +6,13 @@
 #include <functional>
 #include <string_view>
 
-#include "pc/host/machine.hpp"
-#include "pc/video.hpp"
-#include "raster/fills.hpp"
-#include "raster/images.hpp"
-#include "raster/lines.hpp"
-#include "raster/palette.hpp"
-#include "raster/random_clock.hpp"
+#include "mode13/pc/host/machine.hpp"
+#include "mode13/pc/video.hpp"
+#include "mode13/raster/fills.hpp"
+#include "mode13/raster/images.hpp"
+#include "mode13/raster/lines.hpp"
+#include "mode13/raster/palette.hpp"
+#include "mode13/raster/random_clock.hpp"
 #include "raster_test_support.hpp"
 
 namespace {

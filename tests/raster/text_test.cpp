@@ -1,4 +1,4 @@
-#include "raster/text.hpp"
+#include "mode13/raster/text.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/video.hpp"
-#include "raster/surface.hpp"
+#include "mode13/pc/video.hpp"
+#include "mode13/raster/surface.hpp"
 #include "raster_test_support.hpp"
 
 namespace {

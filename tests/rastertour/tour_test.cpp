@@ -1,4 +1,4 @@
-#include "rastertour/tour.hpp"
+#include "mode13/rastertour/tour.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,21 +7,21 @@
 #include <set>
 #include <string>
 
-#include "hosts/headless/headless_display.hpp"
-#include "pc/clock.hpp"
-#include "pc/console.hpp"
-#include "pc/host/display.hpp"
-#include "pc/host/keyboard.hpp"
-#include "pc/host/machine.hpp"
-#include "pc/host/mouse.hpp"
-#include "pc/keyboard.hpp"
-#include "pc/mouse.hpp"
-#include "pc/program.hpp"
-#include "pc/video.hpp"
-#include "rastertour/colours.hpp"
-#include "rastertour/layout.hpp"
-#include "rastertour/panels.hpp"
-#include "rastertour/program.hpp"
+#include "mode13/hosts/headless/headless_display.hpp"
+#include "mode13/pc/clock.hpp"
+#include "mode13/pc/console.hpp"
+#include "mode13/pc/host/display.hpp"
+#include "mode13/pc/host/keyboard.hpp"
+#include "mode13/pc/host/machine.hpp"
+#include "mode13/pc/host/mouse.hpp"
+#include "mode13/pc/keyboard.hpp"
+#include "mode13/pc/mouse.hpp"
+#include "mode13/pc/program.hpp"
+#include "mode13/pc/video.hpp"
+#include "mode13/rastertour/colours.hpp"
+#include "mode13/rastertour/layout.hpp"
+#include "mode13/rastertour/panels.hpp"
+#include "mode13/rastertour/program.hpp"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "ringdemo/palette.hpp"
+#include "mode13/ringdemo/palette.hpp"
 
 #include <gtest/gtest.h>
 
-#include "pc/host/machine.hpp"
-#include "pc/video.hpp"
-#include "ringdemo/rings.hpp"
+#include "mode13/pc/host/machine.hpp"
+#include "mode13/pc/video.hpp"
+#include "mode13/ringdemo/rings.hpp"
 
 namespace {
 

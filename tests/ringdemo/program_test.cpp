@@ -1,18 +1,18 @@
-#include "ringdemo/program.hpp"
+#include "mode13/ringdemo/program.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "hosts/headless/headless_display.hpp"
-#include "pc/clock.hpp"
-#include "pc/console.hpp"
-#include "pc/host/display.hpp"
-#include "pc/host/keyboard.hpp"
-#include "pc/host/machine.hpp"
-#include "pc/keyboard.hpp"
-#include "pc/video.hpp"
-#include "ringdemo/rings.hpp"
+#include "mode13/hosts/headless/headless_display.hpp"
+#include "mode13/pc/clock.hpp"
+#include "mode13/pc/console.hpp"
+#include "mode13/pc/host/display.hpp"
+#include "mode13/pc/host/keyboard.hpp"
+#include "mode13/pc/host/machine.hpp"
+#include "mode13/pc/keyboard.hpp"
+#include "mode13/pc/video.hpp"
+#include "mode13/ringdemo/rings.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ringdemo/rasteriser.hpp"
+#include "mode13/ringdemo/rasteriser.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "pc/host/machine.hpp"
-#include "pc/video.hpp"
+#include "mode13/pc/host/machine.hpp"
+#include "mode13/pc/video.hpp"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "ringdemo/rings.hpp"
+#include "mode13/ringdemo/rings.hpp"
 
 #include <gtest/gtest.h>
 
-#include "pc/host/machine.hpp"
-#include "ringdemo/palette.hpp"
+#include "mode13/pc/host/machine.hpp"
+#include "mode13/ringdemo/palette.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "seascape/artwork.hpp"
+#include "mode13/seascape/artwork.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <span>
 #include <vector>
 
-#include "raster/surface.hpp"
-#include "seascape/colors.hpp"
-#include "seascape/pixel_grid.hpp"
-#include "seascape/sprites.hpp"
+#include "mode13/raster/surface.hpp"
+#include "mode13/seascape/colors.hpp"
+#include "mode13/seascape/pixel_grid.hpp"
+#include "mode13/seascape/sprites.hpp"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The steps of a frame, one at a time, on a scene after its set-up.
-#include "seascape/frame_loop.hpp"
+#include "mode13/seascape/frame_loop.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,16 +8,16 @@
 #include <span>
 #include <string>
 
-#include "pc/host/keyboard.hpp"
-#include "pc/keyboard.hpp"
-#include "raster/images.hpp"
-#include "raster/lines.hpp"
-#include "raster/random_clock.hpp"
-#include "raster/surface.hpp"
-#include "seascape/actors.hpp"
-#include "seascape/artwork.hpp"
-#include "seascape/colors.hpp"
-#include "seascape/program.hpp"
+#include "mode13/pc/host/keyboard.hpp"
+#include "mode13/pc/keyboard.hpp"
+#include "mode13/raster/images.hpp"
+#include "mode13/raster/lines.hpp"
+#include "mode13/raster/random_clock.hpp"
+#include "mode13/raster/surface.hpp"
+#include "mode13/seascape/actors.hpp"
+#include "mode13/seascape/artwork.hpp"
+#include "mode13/seascape/colors.hpp"
+#include "mode13/seascape/program.hpp"
 #include "seascape/scene_test_support.hpp"
 
 namespace {

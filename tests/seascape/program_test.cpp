@@ -1,14 +1,14 @@
 // Whole runs of the scene: timings, what stays clean, what shows.
-#include "seascape/program.hpp"
+#include "mode13/seascape/program.hpp"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <span>
 
-#include "seascape/actors.hpp"
-#include "seascape/artwork.hpp"
-#include "seascape/colors.hpp"
+#include "mode13/seascape/actors.hpp"
+#include "mode13/seascape/artwork.hpp"
+#include "mode13/seascape/colors.hpp"
 #include "seascape/scene_test_support.hpp"
 
 namespace {

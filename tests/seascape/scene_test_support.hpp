@@ -9,12 +9,12 @@
 #include <optional>
 #include <string>
 
-#include "hosts/headless/headless_display.hpp"
-#include "pc/clock.hpp"
-#include "pc/console.hpp"
-#include "pc/host/display.hpp"
-#include "pc/host/machine.hpp"
-#include "pc/video.hpp"
+#include "mode13/hosts/headless/headless_display.hpp"
+#include "mode13/pc/clock.hpp"
+#include "mode13/pc/console.hpp"
+#include "mode13/pc/host/display.hpp"
+#include "mode13/pc/host/machine.hpp"
+#include "mode13/pc/video.hpp"
 
 namespace seascape_test {
 

@@ -5,17 +5,17 @@
 #include <array>
 #include <cstdlib>
 
-#include "hosts/headless/headless.hpp"
-#include "hosts/headless/headless_display.hpp"
-#include "pc/clock.hpp"
-#include "pc/host/keyboard.hpp"
-#include "pc/keyboard.hpp"
-#include "pc/video.hpp"
-#include "raster/random_clock.hpp"
-#include "seascape/actors.hpp"
-#include "seascape/backdrop.hpp"
-#include "seascape/colors.hpp"
-#include "seascape/program.hpp"
+#include "mode13/hosts/headless/headless.hpp"
+#include "mode13/hosts/headless/headless_display.hpp"
+#include "mode13/pc/clock.hpp"
+#include "mode13/pc/host/keyboard.hpp"
+#include "mode13/pc/keyboard.hpp"
+#include "mode13/pc/video.hpp"
+#include "mode13/raster/random_clock.hpp"
+#include "mode13/seascape/actors.hpp"
+#include "mode13/seascape/backdrop.hpp"
+#include "mode13/seascape/colors.hpp"
+#include "mode13/seascape/program.hpp"
 #include "seascape/scene_test_support.hpp"
 
 namespace {

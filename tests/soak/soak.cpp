@@ -20,19 +20,19 @@
 #include <string>
 #include <string_view>
 
-#include "hosts/headless/headless_display.hpp"
-#include "pc/clock.hpp"
-#include "pc/console.hpp"
-#include "pc/host/display.hpp"
-#include "pc/host/keyboard.hpp"
-#include "pc/host/machine.hpp"
-#include "pc/keyboard.hpp"
-#include "pc/program.hpp"
-#include "pc/video.hpp"
-#include "ringdemo/program.hpp"
-#include "ringdemo/rings.hpp"
-#include "seascape/actors.hpp"
-#include "seascape/program.hpp"
+#include "mode13/hosts/headless/headless_display.hpp"
+#include "mode13/pc/clock.hpp"
+#include "mode13/pc/console.hpp"
+#include "mode13/pc/host/display.hpp"
+#include "mode13/pc/host/keyboard.hpp"
+#include "mode13/pc/host/machine.hpp"
+#include "mode13/pc/keyboard.hpp"
+#include "mode13/pc/program.hpp"
+#include "mode13/pc/video.hpp"
+#include "mode13/ringdemo/program.hpp"
+#include "mode13/ringdemo/rings.hpp"
+#include "mode13/seascape/actors.hpp"
+#include "mode13/seascape/program.hpp"
 
 // Every allocation of the process is counted, so that one made by a frame
 // shows even when it is freed again in the same frame.

@@ -1,12 +1,14 @@
-#include "hosts/terminal/input_decoder.hpp"
+#include "mode13/hosts/terminal/input_decoder.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
-#include "hosts/shared/keymap.hpp"
-#include "pc/mouse.hpp"
+#include "mode13/hosts/shared/keymap.hpp"
+#include "mode13/pc/mouse.hpp"
 
 namespace hosts {
 namespace {
@@ -83,10 +85,11 @@ TEST(InputDecoder, SequencesBecomeTheKeysAWindowWouldGive) {
 TEST(InputDecoder, WhatIsNoKeyIsDroppedAndWhatFollowsStillCounts) {
   EXPECT_EQ(typed("\x1b[99~q"), std::vector{named("q")});  // an unknown sequence
   EXPECT_EQ(typed("\xc3\xa9q"), std::vector{named("q")});  // a character beyond ASCII
-  // A sequence that never ends is dropped once it is longer than any key's.
+  // A sequence that never ends is dropped once it is longer than any key's
+  // or answer's.
   InputDecoder decoder;
   std::vector<TerminalInput> inputs;
-  decoder.feed(std::string("\x1b[") + std::string(40, '1'), t0, inputs);
+  decoder.feed(std::string("\x1b[") + std::string(70, '1'), t0, inputs);
   decoder.feed("q", t0, inputs);
   ASSERT_EQ(inputs.size(), 1u);
   EXPECT_EQ(inputs[0].key.usage, hid::a + 16);
@@ -113,12 +116,32 @@ TEST(InputDecoder, ALoneEscIsTheKeyOnlyOnceNothingFollowsForAWhile) {
   EXPECT_EQ(typed("\x1b\x1b"), (std::vector{named("esc"), named("esc")}));
 }
 
-TEST(InputDecoder, CtrlCAsksForTheEnd) {
+TEST(InputDecoder, TheTerminalsAnswersAreNoKeys) {
+  // tmux's and xterm's answers to ESC [ c, between keys, one split between reads.
   InputDecoder decoder;
   std::vector<TerminalInput> inputs;
-  decoder.feed("\x03", t0, inputs);
-  ASSERT_EQ(inputs.size(), 1u);
-  EXPECT_EQ(inputs[0].kind, TerminalInput::Kind::interrupt);
+  decoder.feed("a\x1b[?1;2cb\x1b[?64;1;2;6;9;15;16;17;18;21;2", t0, inputs);
+  decoder.feed("2;28cc", t0, inputs);
+  using K = TerminalInput::Kind;
+  std::vector<K> kinds;
+  for (const auto& input : inputs) kinds.push_back(input.kind);
+  EXPECT_EQ(kinds, (std::vector{K::key, K::answer, K::key, K::answer, K::key}));
+  EXPECT_EQ(typed("a\x1b[?1;2cb"), (std::vector{named("a"), named("b")}));
+  // Other answers are dropped.
+  EXPECT_EQ(typed("\x1b[?2004$yq"), std::vector{named("q")});
+}
+
+// The keys a shell's terminal turns into signals: Ctrl+C ends, Ctrl+Z stops.
+TEST(InputDecoder, ShellKeysAreNoPcKeys) {
+  using K = TerminalInput::Kind;
+  const std::pair<std::string_view, K> cases[] = {{"\x03", K::interrupt}, {"\x1a", K::suspend}};
+  for (const auto& [bytes, kind] : cases) {
+    InputDecoder decoder;
+    std::vector<TerminalInput> inputs;
+    decoder.feed(bytes, t0, inputs);
+    ASSERT_EQ(inputs.size(), 1u) << bytes[0] + 0;
+    EXPECT_EQ(inputs[0].kind, kind) << bytes[0] + 0;
+  }
 }
 
 TEST(InputDecoder, MouseReportsTrackTheCellAndTheButtons) {

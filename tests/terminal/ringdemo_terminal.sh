@@ -8,6 +8,7 @@ set -uo pipefail
 
 build="${1:?usage: $0 BUILD_DIR}"
 mode13="$build/tools/mode13"
+# shellcheck source=lib/tmux.sh
 source "$(dirname "$0")/lib/tmux.sh"
 [ -x "$mode13" ] || fail "no mode13 binary at $mode13"
 
@@ -33,15 +34,18 @@ expect_picture 80 25
 # where a short while without a key leaves most of them.
 capture >"$work/a"
 grep -q '48;2;' "$work/a" || fail "no true colour in the pane"
-sleep 0.3
+sleep 0.3  # the short while without a key
 capture >"$work/b"
-t send-keys -t test Space
-sleep 0.3
-capture >"$work/c"
 unchanged="$(python3 "$lib/screen.py" same "$work/a" "$work/b")"
-kept="$(python3 "$lib/screen.py" same "$work/b" "$work/c")"
 [ "$unchanged" -ge 50 ] || fail "the colours changed without a key: only $unchanged% stayed"
-[ "$kept" -le 10 ] || fail "Space did not change the colours: $kept% stayed"
+t send-keys -t test Space
+# At most 10% of the coloured cells kept their colour since the capture b.
+rerolled() {
+  capture >"$work/c"
+  seen="$(python3 "$lib/screen.py" same "$work/b" "$work/c")% stayed"
+  [ "${seen%\%*}" -le 10 ]
+}
+wait_for 20 "Space to change the colours" rerolled
 
 # 4. Esc ends it: status 0, the terminal given back, then the credit line.
 t send-keys -t test Escape

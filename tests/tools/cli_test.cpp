@@ -1,7 +1,6 @@
-#include "tools/cli.hpp"
+#include "mode13/tools/cli.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -9,15 +8,16 @@
 #include <sstream>
 #include <vector>
 
-#include "pc/host/machine.hpp"
-#include "pc/video.hpp"
-#include "ringdemo/palette.hpp"
-#include "ringdemo/rings.hpp"
+#include "mode13/hosts/shared/arguments.hpp"
+#include "mode13/pc/host/machine.hpp"
+#include "mode13/pc/video.hpp"
+#include "mode13/ringdemo/palette.hpp"
+#include "mode13/ringdemo/program.hpp"
+#include "mode13/ringdemo/rings.hpp"
+#include "shared/temp_dir_fixture.hpp"
 #include "tools/decoded_png.hpp"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 struct Outcome {
   int status = 0;
@@ -25,17 +25,8 @@ struct Outcome {
   std::string err;
 };
 
-class Mode13Tool : public ::testing::Test {
+class Mode13Tool : public mode13_test::TempDirTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("mode13_cli_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   Outcome run(std::vector<std::string> args) const {
     args.insert(args.begin(), "mode13");
     std::vector<const char*> argv;
@@ -44,17 +35,6 @@ class Mode13Tool : public ::testing::Test {
     const int status = mode13::mode13_main(static_cast<int>(argv.size()), argv.data(), out, err);
     return {status, out.str(), err.str()};
   }
-  std::string path(const std::string& name) const { return (dir_ / name).string(); }
-  std::vector<std::string> files() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir_)) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  fs::path dir_;
 };
 
 TEST_F(Mode13Tool, BadArgumentsAreNamedAndWriteNothing) {
@@ -90,25 +70,59 @@ TEST_F(Mode13Tool, BadArgumentsAreNamedAndWriteNothing) {
        "'ctrl+1' types nothing on a PC keyboard"},
       {{"shot", "ringdemo", "--frames", "9", "--out", out, "--key", "5:ctrl+nosuch"},
        "unknown key name 'ctrl+nosuch'"},
+      {{"shot", "ringdemo", "--frames", "9", "--out", out, "--mouse", "5"},
+       "mouse '5' is not FRAME:X,Y or FRAME:X,Y:BUTTONS"},
+      {{"shot", "ringdemo", "--frames", "9", "--out", out, "--mouse", "0:1,2"},
+       "mouse '0:1,2': frame '0' is out of range: 1..10000000 (frames count from 1)"},
+      {{"shot", "ringdemo", "--frames", "9", "--out", out, "--mouse", "x:1,2"},
+       "frame 'x' is not a whole number"},
+      {{"shot", "ringdemo", "--frames", "9", "--out", out, "--mouse", "5:12"},
+       "mouse '5:12': position '12' is not X,Y"},
+      {{"shot", "ringdemo", "--frames", "9", "--out", out, "--mouse", "5:320,0"},
+       "x '320' is out of range: 0..319 (pixels from the left)"},
+      {{"shot", "ringdemo", "--frames", "9", "--out", out, "--mouse", "5:-1,0"},
+       "x '-1' is negative"},
+      {{"shot", "ringdemo", "--frames", "9", "--out", out, "--mouse", "5:0,200"},
+       "y '200' is out of range: 0..199 (pixels from the top)"},
+      {{"shot", "ringdemo", "--frames", "9", "--out", out, "--mouse", "5:0,"},
+       "y '' is not a whole number"},
+      {{"shot", "ringdemo", "--frames", "9", "--out", out, "--mouse", "5:1,2:"},
+       "unknown button ''"},
+      {{"shot", "ringdemo", "--frames", "9", "--out", out, "--mouse", "5:1,2:lef"},
+       "unknown button 'lef' (left, right or middle"},
+      {{"shot", "ringdemo", "--frames", "9", "--out", out, "--mouse", "5:1,2:left++right"},
+       "unknown button '' in 'left++right'"},
+      {{"shot", "ringdemo", "--frames", "9", "--out", out, "--mouse", "5:1,2:left:right"},
+       "unknown button 'left:right'"},
       {{"shot", "ringdemo", "--out", out}, "--frames"},
       {{"shot", "ringdemo", "--frames", "1"}, "--out"},
       {{"shot", "--frames", "1", "--out", out}, "PROGRAM"},
       {{"run", "nosuch"}, "unknown program 'nosuch'"},
-      {{"run", "ringdemo", "--fps", "0"}, "frame rate '0' is out of range: 1..1000"},
-      {{"run", "ringdemo", "--fps", "fast"}, "not a whole number"},
+      {{"run", "ringdemo", "--speed", "0"}, "frame rate '0' is out of range: 1..1000"},
+      {{"run", "ringdemo", "--speed", "fast"}, "not a whole number"},
+      {{"run", "ringdemo", "--fps=0"}, "frame rate '0' is out of range: 1..1000"},
+      {{"run", "ringdemo", "--fps=fast"}, "not a whole number"},
+      {{"run", "ringdemo", "--fps", "60"}, "unexpected argument 60"},
       {{"run", "ringdemo", "--clock", "1970-01-01"}, "clock '1970-01-01'"},
       {{"run", "ringdemo", "--window-id", "0x"}, "window id '0x' is no X window id"},
-      {{"run", "ringdemo", "--root", "--window-id", "5"}, "excludes"},
       {{"run", "ringdemo", "--size", "640"}, "window size '640' is not WIDTHxHEIGHT"},
       {{"run", "ringdemo", "--size", "100x480"}, "window width '100' is out of range"},
       {{"run", "ringdemo", "--size", "640xtall"}, "window height 'tall' is not a whole number"},
       {{"run", "ringdemo", "--scale", "17"}, "window scale '17' is out of range: 1..16"},
       {{"run", "ringdemo", "--scale", "2", "--size", "640x480"}, "excludes"},
-      {{"frobnicate"}, "frobnicate"},
+      {{"frobnicate"},
+       "unknown command 'frobnicate'; known commands: list, shot, record, run, help"},
+      {{"shto", "ringdemo"}, "unknown command 'shto'; did you mean 'shot'?"},
+      {{"x", "list"}, "mode13: unexpected argument x\n"},
+      {{"list", "extra"}, "mode13: unexpected argument extra\n"},
+      {{"shot", "ringdemo", "--frames", "1", "-o", out, "one", "two"}, "unexpected argument one\n"},
       {{"record", "seascape", "--frames", "5", "--out", out, "shot", "ringdemo", "--frames", "3",
         "--out", out},
        "'shot' after 'record': give one command at a time"},
       {{"shot", "ringdemo", "--frames", "1", "--out", out, "list"}, "'list' after 'shot'"},
+      {{"shot", "list", "--frames", "1", "--out", out}, "'list' after 'shot'"},
+      {{"--", "shot", "ringdemo", "--frames", "1", "--out", out, "--", "list"},
+       "'list' after 'shot'"},
       {{"run", "seascape", "shot"}, "'shot' after 'run'"},
       {{"record", "ringdemo", "--frames", "5", "--out", path("r.gif"), "--max-size", "10x"},
        "size '10x' is not a size such as 500M"},
@@ -120,11 +134,23 @@ TEST_F(Mode13Tool, BadArgumentsAreNamedAndWriteNothing) {
        "2500 pictures of 320 x 200 would take about 19M"},
       {{"shot", "ringdemo", "--frames", "1", "--frames", "2", "-o", out},
        "--frames was given 2 times; give it once"},
-      {{"shot", "ringdemo", "--frames", "1", "--fram", "2", "-o", out}, "unknown option --fram"},
-      {{"shot", "ringdemo", "-o", out, "--frames"}, "--frames needs a value"},
+      {{"run", "ringdemo", "--speed", "5", "--speed", "6"},
+       "mode13: --speed was given 2 times; give it once\n"},
+      {{"shot", "ringdemo", "--frames", "1", "--fram", "2", "-o", out},
+       "unknown option --fram; did you mean --frames?"},
+      {{"shot", "ringdemo", "--frame", "2", "-o", out},
+       "unknown option --frame; did you mean --frames?"},
+      {{"run", "ringdemo", "--Fullscreen"},
+       "unknown option --Fullscreen; did you mean --fullscreen?"},
+      {{"run", "ringdemo", "--out", out}, "mode13: unknown option --out\n"},
+      {{"shot", "ringdemo", "-o", out, "--frames"}, "mode13: --frames needs a value\n"},
+      {{"run", "ringdemo", "--speed="}, "mode13: --speed needs a value\n"},
+      {{"shot", "ringdemo", "--frames", "1", "-o"}, "mode13: --out needs a value\n"},
       {{"shot", "ringdemo", "--frames", "1", "-o", path("a.gif")}, "should end in .png"},
       {{"record", "ringdemo", "--frames", "3", "-o", path("a.png")}, "should end in .gif"},
       {{"help", "frobnicate"}, "help takes one of"},
+      {{"help", "shot", "record"}, "help takes one of"},
+      {{"help", "shot", "--frames"}, "help takes one of"},
   };
   for (const auto& c : cases) {
     const Outcome result = run(c.args);
@@ -158,6 +184,16 @@ TEST_F(Mode13Tool, HelpVersionAndList) {
   EXPECT_EQ(help_shot.status, 0);
   EXPECT_EQ(help_shot.out, shot_help.out);
   EXPECT_EQ(run({"help"}).out, help.out);
+  const Outcome help_help = run({"help", "--help"});
+  EXPECT_EQ(help_help.status, 0);
+  EXPECT_EQ(help_help.out, run({"help", "help"}).out);
+  // Listed by name, not in whatever order the options lie in memory.
+  const std::string run_help = run({"help", "run"}).out;
+  EXPECT_NE(run_help.find("--window-id ID Excludes: --terminal\n"), std::string::npos) << run_help;
+  EXPECT_NE(run_help.find("--terminal{auto} :{auto,symbols,sixels,kitty} Excludes: --root "
+                          "--window-id\n"),
+            std::string::npos)
+      << run_help;
   EXPECT_EQ(run({"-V"}).out, run({"--version"}).out);
 
   const Outcome version = run({"--version"});
@@ -171,6 +207,53 @@ TEST_F(Mode13Tool, HelpVersionAndList) {
   EXPECT_EQ(list.status, 0);
   EXPECT_EQ(list.out.rfind("ringdemo ", 0), 0u) << list.out;
   EXPECT_NE(list.out.find("sixteen growing rings"), std::string::npos) << list.out;
+}
+
+// A program binary's command line: its help is its own, and its commands
+// take no PROGRAM, it being the program.
+TEST_F(Mode13Tool, AProgramBinaryHelpsWithItsOwnProgram) {
+  const auto binary = [](std::vector<std::string> args) {
+    args.insert(args.begin(), "ringdemo");
+    std::vector<const char*> argv;
+    for (const auto& a : args) argv.push_back(a.c_str());
+    std::ostringstream out, err;
+    const int status = mode13::program_binary_main(
+        ringdemo::program(), static_cast<int>(argv.size()), argv.data(), out, err);
+    return Outcome{status, out.str(), err.str()};
+  };
+  const Outcome help = binary({"--help"});
+  EXPECT_EQ(help.status, 0);
+  for (const char* part : {"Usage: ringdemo [OPTIONS]", "any key re-rolls the palette",
+                           "--fullscreen", "--fps", "Ctrl+F5", "shot", "record"}) {
+    EXPECT_NE(help.out.find(part), std::string::npos) << part << " in\n" << help.out;
+  }
+  EXPECT_EQ(binary({"help"}).out, help.out);
+  for (const char* command : {"shot", "record", "run"}) {
+    const Outcome shown = binary({"help", command});
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_EQ(shown.out.find("PROGRAM REQUIRED"), std::string::npos) << shown.out;
+    EXPECT_NE(shown.out.find(std::string("Usage: ringdemo ") + command + " [OPTIONS]\n"),
+              std::string::npos)
+        << shown.out;
+  }
+  const Outcome shot = binary({"shot", "--frames", "3", "-o", path("r.png")});
+  EXPECT_EQ(shot.status, 0) << shot.err;
+  EXPECT_TRUE(std::filesystem::exists(path("r.png")));
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } mistakes[] = {
+      {{"shto"}, "ringdemo: unknown command 'shto'; did you mean 'shot'?\n"},
+      {{"shot", "seascape", "--frames", "3", "-o", path("s.png")},
+       "ringdemo: unexpected argument seascape\n"},
+      {{"run", "--fulscreen"},
+       "ringdemo: unknown option --fulscreen; did you mean --fullscreen?\n"},
+  };
+  for (const auto& c : mistakes) {
+    const Outcome outcome = binary(c.args);
+    EXPECT_EQ(outcome.status, 2) << c.message;
+    EXPECT_EQ(outcome.err.substr(0, outcome.err.find('\n') + 1), c.message);
+  }
 }
 
 TEST_F(Mode13Tool, AListThatCannotBeWrittenFails) {
@@ -272,7 +355,7 @@ TEST_F(Mode13Tool, AKeyListIsTypedBeforeTheKeyOptionsAndItsMistakesAreNamed) {
   } cases[] = {
       {path("bad"), "key list '" + path("bad") + "', line 3: key '3:nosuchkey': unknown key name"},
       {path("missing"), "cannot read key list '" + path("missing") + "': No such file"},
-      {dir_.string(), "cannot read key list '" + dir_.string() + "': Is a directory"},
+      {dir().string(), "cannot read key list '" + dir().string() + "': Is a directory"},
   };
   for (const auto& c : cases) {
     const Outcome result =
@@ -283,6 +366,34 @@ TEST_F(Mode13Tool, AKeyListIsTypedBeforeTheKeyOptionsAndItsMistakesAreNamed) {
   EXPECT_EQ(files(), (std::vector<std::string>{"bad", "keys"}));
 }
 
+TEST_F(Mode13Tool, AMouseListsMistakesAreNamedAndStatesAfterTheLastFrameAreReported) {
+  std::ofstream(path("mouse")) << "# a drag\n1:10,10:left 2:20,20:left\n\n3:30,30 # let go\n";
+  const Outcome late = run({"shot", "rastertour", "--frames", "2", "--mouse-list", path("mouse"),
+                            "--mouse", "9:1,1", "--out", path("a.png")});
+  EXPECT_EQ(late.status, 0) << late.err;
+  EXPECT_NE(late.err.find("2 mouse states come after the last frame and were not given (the "
+                          "first: 3:30,30)"),
+            std::string::npos)
+      << late.err;
+
+  std::ofstream(path("bad")) << "1:10,10\n\n3:10,10:shift\n";
+  const struct {
+    std::string file;
+    std::string message;
+  } cases[] = {
+      {path("bad"),
+       "mouse list '" + path("bad") + "', line 3: mouse '3:10,10:shift': unknown button 'shift'"},
+      {path("missing"), "cannot read mouse list '" + path("missing") + "': No such file"},
+  };
+  for (const auto& c : cases) {
+    const Outcome result = run(
+        {"record", "rastertour", "--frames", "5", "--mouse-list", c.file, "--out", path("a.gif")});
+    EXPECT_EQ(result.status, mode13::exit_usage_error) << c.file;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+  }
+  EXPECT_EQ(files(), (std::vector<std::string>{"a.png", "bad", "mouse"}));
+}
+
 TEST_F(Mode13Tool, AnUnwritableOutputIsNamedWithTheReason) {
   const std::string out = path("missing/a.png");
   const Outcome result = run({"shot", "ringdemo", "--frames", "1", "--out", out});
@@ -291,6 +402,48 @@ TEST_F(Mode13Tool, AnUnwritableOutputIsNamedWithTheReason) {
             std::string::npos)
       << result.err;
   EXPECT_TRUE(files().empty());
+}
+
+// What is echoed keeps printable text, UTF-8 letters included, and writes
+// out every byte a terminal could act on.
+TEST(PrintableText, ControlsAndBrokenUtf8AreWrittenOut) {
+  const struct {
+    std::string given;
+    std::string shown;
+  } cases[] = {
+      {"plain text, 1:esc", "plain text, 1:esc"},
+      {"\x1b]0;PWNED\a\x1b[2J", "\\e]0;PWNED\\x07\\e[2J"},
+      {std::string("a\0b\n\r\t\x7f", 7), "a\\x00b\\n\\r\\t\\x7f"},
+      {"gr\xc3\xbc\xc3\x9f \xe2\x82\xac \xf0\x9f\x98\x80",
+       "gr\xc3\xbc\xc3\x9f \xe2\x82\xac \xf0\x9f\x98\x80"},
+      {"\xc2\x9b"
+       "2J",
+       "\\xc2\\x9b2J"},  // C1 CSI as UTF-8
+      {"\x9b"
+       "2J",
+       "\\x9b2J"},                                              // C1 CSI as one byte
+      {"\xc3", "\\xc3"},                                        // cut short
+      {"\xc0\xaf \xed\xa0\x80", "\\xc0\\xaf \\xed\\xa0\\x80"},  // overlong, surrogate
+      {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},             // past U+10FFFF
+  };
+  for (const auto& c : cases) EXPECT_EQ(mode13::printable(c.given), c.shown) << c.shown;
+}
+
+TEST_F(Mode13Tool, MessagesEchoNoControlCharacters) {
+  const std::string hostile = "\x1b]0;PWNED\a\x1b[2J";
+  const std::vector<std::vector<std::string>> lines = {
+      {"shot", "ringdemo", "--frames", "3", "--key", "1:" + hostile, "--out", path("s.png")},
+      {"shot", "ringdemo", "--frames", "3", "--out", path(hostile + ".png") + "/s.png"},
+      {"shot", hostile, "--frames", "3", "--out", path("s.png")},
+      {"x" + hostile},
+      {"shot", "ringdemo", "--frames", "3", "--out", path("s.png"), "--x" + hostile},
+  };
+  for (const auto& line : lines) {
+    const Outcome result = run(line);
+    EXPECT_NE(result.status, 0);
+    EXPECT_NE(result.err.find("\\e]0;PWNED\\x07\\e[2J"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find('\x1b'), std::string::npos) << result.err;
+  }
 }
 
 }  // namespace

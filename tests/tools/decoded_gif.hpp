@@ -22,6 +22,12 @@ struct DecodedGif {
     int left = 0, top = 0, width = 0, height = 0;
     bool local_table = false;
     bool transparency = false;
+    // As stored: the rectangle's indices, rows top first, the table they
+    // index (the frame's own or the global one), and the graphic control.
+    std::vector<std::uint8_t> indices;
+    std::vector<std::uint32_t> colour_table;
+    int disposal = DISPOSAL_UNSPECIFIED;
+    int transparent_index = NO_TRANSPARENT_COLOR;
   };
   std::vector<Frame> frames;
 };
@@ -95,9 +101,14 @@ inline DecodedGif decode_gif(const std::string& path) {
             rgb_of(map->Colors[index]);
       }
     }
-    result.frames.push_back({canvas, control.DelayTime, d.Left, d.Top, d.Width, d.Height,
-                             d.ColorMap != nullptr,
-                             control.TransparentColor != NO_TRANSPARENT_COLOR});
+    std::vector<std::uint32_t> table;
+    for (int i = 0; i < map->ColorCount; ++i) table.push_back(rgb_of(map->Colors[i]));
+    result.frames.push_back(
+        {canvas, control.DelayTime, d.Left, d.Top, d.Width, d.Height, d.ColorMap != nullptr,
+         control.TransparentColor != NO_TRANSPARENT_COLOR,
+         std::vector<std::uint8_t>(image.RasterBits,
+                                   image.RasterBits + static_cast<std::size_t>(d.Width) * d.Height),
+         table, control.DisposalMode, control.TransparentColor});
     previous_disposal = control.DisposalMode;
     previous = d;
   }

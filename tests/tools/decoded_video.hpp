@@ -24,6 +24,12 @@ struct DecodedVideo {
   std::string pixels;     // the pixel format stored, e.g. "yuv420p"
   int width = 0;
   int height = 0;
+  // How wide each pixel shows, as the demuxer reads it from the stream or
+  // the container: 1:1 when none is stored.
+  int aspect_num = 1;
+  int aspect_den = 1;
+  std::string profile;              // e.g. "High"; "" when the codec has none
+  int level = 0;                    // H.264's times 10, e.g. 42; negative when unknown
   double duration = 0;              // the file's running time in seconds
   std::vector<double> frame_times;  // when each frame shows, in seconds
 };
@@ -129,6 +135,15 @@ inline DecodedVideo decode_video(const std::string& path,
   video.height = stream->codecpar->height;
   const char* pixels = av_get_pix_fmt_name(static_cast<AVPixelFormat>(stream->codecpar->format));
   video.pixels = pixels != nullptr ? pixels : "";
+  const AVRational aspect =
+      av_guess_sample_aspect_ratio(format, const_cast<AVStream*>(stream), nullptr);
+  if (aspect.num > 0 && aspect.den > 0) {
+    video.aspect_num = aspect.num;
+    video.aspect_den = aspect.den;
+  }
+  const char* profile = avcodec_profile_name(codec->id, stream->codecpar->profile);
+  video.profile = profile != nullptr ? profile : "";
+  video.level = stream->codecpar->level;
   video.duration = static_cast<double>(format->duration) / AV_TIME_BASE;
 
   const auto receive = [&]() {

@@ -1,14 +1,14 @@
-#include "images/gif_writer.hpp"
+#include "mode13/images/gif_writer.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <vector>
 
-#include "images/gif_image.hpp"
-#include "images/output_file.hpp"
+#include "mode13/images/gif_image.hpp"
+#include "mode13/pc/process/output_file.hpp"
+#include "shared/temp_dir_fixture.hpp"
 #include "tools/decoded_gif.hpp"
-#include "tools/temp_dir.hpp"
 
 namespace {
 

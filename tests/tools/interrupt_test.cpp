@@ -4,10 +4,10 @@
 
 #include <csignal>
 
-#include "hosts/headless/headless.hpp"
-#include "ringdemo/program.hpp"
-#include "temp_dir.hpp"
-#include "tools/record.hpp"
+#include "mode13/hosts/headless/headless.hpp"
+#include "mode13/ringdemo/program.hpp"
+#include "mode13/tools/record.hpp"
+#include "shared/temp_dir_fixture.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "images/output_file.hpp"
+#include "mode13/pc/process/output_file.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,31 +8,21 @@
 #include <fstream>
 #include <iterator>
 
+#include "shared/temp_dir_fixture.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
+using mode13::PendingOutputFile;
 using mode13::write_file_atomically;
 
-class OutputFile : public ::testing::Test {
+class OutputFile : public mode13_test::TempDirTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("mode13_out_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string path(const std::string& name) const { return (dir_ / name).string(); }
-  std::size_t entries() const {
-    return static_cast<std::size_t>(
-        std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
-  }
+  std::size_t entries() const { return files().size(); }
   static std::string contents(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
-  fs::path dir_;
 };
 
 auto writes(std::string text) {
@@ -71,7 +61,7 @@ TEST_F(OutputFile, UnwritablePlacesAreNamedWithTheReason) {
   std::ofstream(path("plain_file")) << "x";
   std::ofstream(path("read_only")) << "kept";
   fs::permissions(path("read_only"), fs::perms::owner_read);
-  fs::create_directories(dir_ / "a_directory");
+  fs::create_directories(dir() / "a_directory");
   ASSERT_EQ(::mkfifo(path("unread_fifo").c_str(), 0600), 0);
   fs::create_symlink("a_directory", path("link_to_directory"));
   fs::create_symlink("missing/a.png", path("link_into_missing"));
@@ -100,14 +90,14 @@ TEST_F(OutputFile, UnwritablePlacesAreNamedWithTheReason) {
     EXPECT_NE(error->find(c.reason), std::string::npos) << *error;
   }
   EXPECT_EQ(entries(), 6u);  // no temporary left behind, nothing replaced
-  EXPECT_TRUE(fs::is_empty(dir_ / "a_directory"));
+  EXPECT_TRUE(fs::is_empty(dir() / "a_directory"));
   EXPECT_EQ(contents(path("read_only")), "kept");
   EXPECT_TRUE(fs::is_fifo(path("unread_fifo")));
   EXPECT_TRUE(fs::is_character_file("/dev/full"));
 }
 
 TEST_F(OutputFile, ALinkIsFollowedAndKept) {
-  fs::create_directories(dir_ / "real");
+  fs::create_directories(dir() / "real");
   std::ofstream(path("real/a.png")) << "old";
   fs::permissions(path("real/a.png"), fs::perms::owner_read | fs::perms::owner_write);
   fs::create_symlink("real/a.png", path("link.png"));
@@ -146,12 +136,40 @@ TEST_F(OutputFile, ANameAsLongAsTheSystemAllowsIsWritten) {
 
 TEST_F(OutputFile, ADirectoryWithoutWritePermissionIsReported) {
   if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
-  fs::create_directories(dir_ / "locked");
-  fs::permissions(dir_ / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+  fs::create_directories(dir() / "locked");
+  fs::permissions(dir() / "locked", fs::perms::owner_read | fs::perms::owner_exec);
   const auto error = write_file_atomically(path("locked/a.png"), writes("data"));
-  fs::permissions(dir_ / "locked", fs::perms::owner_all);
+  fs::permissions(dir() / "locked", fs::perms::owner_all);
   ASSERT_TRUE(error.has_value());
   EXPECT_NE(error->find("Permission denied"), std::string::npos) << *error;
+}
+
+// Written over a while: hidden until committed, and gone if it never is.
+TEST_F(OutputFile, APendingFileAppearsWholeOnCommitOrNotAtAll) {
+  const std::string target = path("a.gif");
+  ASSERT_EQ(write_file_atomically(target, writes("old")), std::nullopt);
+  {
+    PendingOutputFile abandoned(target);
+    ASSERT_NE(abandoned.file(), nullptr) << abandoned.error();
+    std::fputs("half a recording", abandoned.file());
+    std::fflush(abandoned.file());
+    EXPECT_EQ(entries(), 2u);  // the target and a hidden temporary beside it
+  }
+  EXPECT_EQ(contents(target), "old");
+  EXPECT_EQ(entries(), 1u);
+  PendingOutputFile pending(target);
+  ASSERT_NE(pending.file(), nullptr) << pending.error();
+  std::fputs("a whole recording", pending.file());
+  EXPECT_EQ(contents(target), "old");
+  EXPECT_EQ(pending.commit(), std::nullopt);
+  EXPECT_EQ(pending.file(), nullptr);
+  EXPECT_EQ(contents(target), "a whole recording");
+  EXPECT_EQ(entries(), 1u);
+
+  const PendingOutputFile refused(path("missing/a.gif"));
+  EXPECT_EQ(refused.file(), nullptr);
+  EXPECT_NE(refused.error().find("No such file or directory"), std::string::npos)
+      << refused.error();
 }
 
 }  // namespace

@@ -1,29 +1,17 @@
-#include "images/png_writer.hpp"
+#include "mode13/images/png_writer.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 
+#include "shared/temp_dir_fixture.hpp"
 #include "tools/decoded_png.hpp"
 
 namespace {
 
-namespace fs = std::filesystem;
 using mode13::Capture;
 
-class PngWriter : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("mode13_png_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
-};
+using PngWriter = mode13_test::TempDirTest;
 
 // Every index in every position class and every 6-bit level, so a wrong
 // scaling, a swapped channel or a packed bit depth shows.
@@ -41,7 +29,7 @@ Capture every_index_and_level() {
 
 TEST_F(PngWriter, WritesIndicesAndTheScaledColourTable) {
   const Capture capture = every_index_and_level();
-  const std::string path = (dir_ / "shot.png").string();
+  const std::string path = this->path("shot.png");
   ASSERT_EQ(mode13::save_png(capture, path), std::nullopt);
 
   const auto png = mode13_test::decode_png(path);
@@ -60,7 +48,7 @@ TEST_F(PngWriter, WritesIndicesAndTheScaledColourTable) {
   EXPECT_TRUE(std::equal(png.pixels.begin(), png.pixels.end(), capture.pixels.begin(),
                          capture.pixels.end()));
   // Nothing but the picture is left in the directory.
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+  EXPECT_EQ(files().size(), 1u);
 }
 
 }  // namespace

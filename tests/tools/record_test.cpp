@@ -1,4 +1,4 @@
-#include "tools/record.hpp"
+#include "mode13/tools/record.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "images/capture.hpp"
-#include "images/gif_image.hpp"
-#include "images/gif_writer.hpp"
-#include "tools/cli.hpp"
+#include "mode13/hosts/shared/programs.hpp"
+#include "mode13/images/capture.hpp"
+#include "mode13/images/gif_image.hpp"
+#include "mode13/images/gif_writer.hpp"
+#include "mode13/tools/cli.hpp"
+#include "shared/temp_dir_fixture.hpp"
 #include "tools/decoded_gif.hpp"
 #include "tools/decoded_png.hpp"
-#include "tools/programs.hpp"
 #include "tools/run_tool.hpp"
 #include "tools/screens_drawn.hpp"
-#include "tools/temp_dir.hpp"
 
 namespace {
 
@@ -93,6 +93,60 @@ TEST_F(Record, EachGifFrameIsTheScreenDrawnAndShowsForItsTime) {
   }
 }
 
+TEST_F(Record, GifsAtAFrameRateShowTheScreenOfEachFramesStartForItsTime) {
+  const struct {
+    std::string program;
+    long frames;
+    long fps;
+  } cases[] = {
+      // 30 a second: delays of 3 and 4 hundredths, rounded on the running time.
+      {"seascape", 70, 30},
+      {"ringdemo", 45, 50},
+      {"rastertour", 33, 20},
+  };
+  const std::string clock = "2024-12-25T13:45:00";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program + " at " + std::to_string(c.fps));
+    const Outcome result =
+        run_tool({"record", c.program, "--frames", std::to_string(c.frames), "--clock", clock,
+                  "--fps", std::to_string(c.fps), "--out", path("a.gif")});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err.find("note:"), std::string::npos) << result.err;
+    const auto gif = mode13_test::decode_gif(path("a.gif"));
+    ASSERT_TRUE(gif.ok);
+    // Frame k begins at k / fps s and shows the screen standing then; kept
+    // screens that look as the one before show as one GIF frame.
+    const auto drawn = screens_drawn(c.program, c.frames, clock, {});
+    std::vector<long> starts;  // GIF frames' first video frame
+    const long frames = (c.frames * c.fps + 69) / 70;
+    for (long k = 0; k < frames; ++k) {
+      const auto screen = static_cast<std::size_t>(k * 70 / c.fps);
+      if (starts.empty() ||
+          drawn[screen] != drawn[static_cast<std::size_t>(starts.back() * 70 / c.fps)]) {
+        starts.push_back(k);
+      }
+    }
+    ASSERT_EQ(gif.frames.size(), starts.size());
+    const auto centiseconds = [&](long k) { return (k * 100 * 70 / c.fps + 35) / 70; };
+    long total_cs = 0;
+    for (std::size_t n = 0; n < starts.size(); ++n) {
+      EXPECT_EQ(gif.frames[n].canvas, drawn[static_cast<std::size_t>(starts[n] * 70 / c.fps)])
+          << "GIF frame " << n;
+      const long end_cs =
+          n + 1 < starts.size() ? centiseconds(starts[n + 1]) : (c.frames * 100 + 35) / 70;
+      EXPECT_EQ(gif.frames[n].delay_cs, end_cs - centiseconds(starts[n])) << "GIF frame " << n;
+      total_cs += gif.frames[n].delay_cs;
+    }
+    EXPECT_EQ(total_cs, (c.frames * 100 + 35) / 70);
+  }
+  // Above 50 a second some delays are under 2/100 s.
+  const Outcome fast =
+      run_tool({"record", "seascape", "--frames", "10", "--fps", "60", "--out", path("a.gif")});
+  EXPECT_EQ(fast.status, 0) << fast.err;
+  EXPECT_NE(fast.err.find("note: --fps above 50 gives delays under 2/100 s"), std::string::npos)
+      << fast.err;
+}
+
 TEST_F(Record, TenSecondsOfSeascapeStayWellUnderAMegabyte) {
   const Outcome result = run_tool({"record", "seascape", "--frames", "700", "--clock",
                                    "2024-12-25T13:45:00", "--out", path("sea.gif")});
@@ -140,7 +194,7 @@ TEST_F(Record, BadArgumentsAndFailedRunsWriteNothing) {
        "ringdemo ended after 4 frames, before frame 19; no recording written"},
       {{"record", "ringdemo", "--frames", "5", "--out", path("missing/a.gif")},
        "cannot write '" + path("missing/a.gif") + "': No such file or directory"},
-      {{"record", "ringdemo", "--frames", "5", "--out", dir_.string()},
+      {{"record", "ringdemo", "--frames", "5", "--out", dir().string()},
        "should end in .gif or .mp4 or .webm or .mkv"},
   };
   for (const auto& c : cases) {

@@ -1,4 +1,4 @@
-#include "tools/recording_size.hpp"
+#include "mode13/tools/recording_size.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "temp_dir.hpp"
+#include "shared/temp_dir_fixture.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/cli.hpp"
+#include "mode13/tools/cli.hpp"
 
 namespace mode13_test {
 

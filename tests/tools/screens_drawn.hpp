@@ -8,16 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "hosts/headless/headless_display.hpp"
-#include "hosts/shared/keymap.hpp"
-#include "images/capture.hpp"
-#include "images/gif_image.hpp"
-#include "pc/clock.hpp"
-#include "pc/host/display.hpp"
-#include "pc/host/keyboard.hpp"
-#include "pc/host/machine.hpp"
-#include "pc/keyboard.hpp"
-#include "tools/programs.hpp"
+#include "mode13/hosts/headless/headless_display.hpp"
+#include "mode13/hosts/shared/keymap.hpp"
+#include "mode13/hosts/shared/programs.hpp"
+#include "mode13/images/capture.hpp"
+#include "mode13/images/gif_image.hpp"
+#include "mode13/pc/clock.hpp"
+#include "mode13/pc/host/display.hpp"
+#include "mode13/pc/host/keyboard.hpp"
+#include "mode13/pc/host/machine.hpp"
+#include "mode13/pc/keyboard.hpp"
+#include "mode13/tools/builtin_programs.hpp"
 
 namespace mode13_test {
 

@@ -1,13 +1,15 @@
-#include "tools/shot.hpp"
+#include "mode13/tools/shot.hpp"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "hosts/shared/interrupt.hpp"
-#include "pc/host/display.hpp"
-#include "pc/keyboard.hpp"
-#include "pc/video.hpp"
+#include "mode13/hosts/shared/arguments.hpp"
+#include "mode13/hosts/shared/interrupt.hpp"
+#include "mode13/pc/host/display.hpp"
+#include "mode13/pc/keyboard.hpp"
+#include "mode13/pc/mouse.hpp"
+#include "mode13/pc/video.hpp"
 
 namespace {
 
@@ -104,6 +106,66 @@ TEST(Shot, AProgramIgnoringEscHasItsLoopStoppedAndStillFinishes) {
   EXPECT_EQ(trace.frames, 3 + hosts::quit_grace_frames);
   EXPECT_TRUE(trace.finished);
   EXPECT_EQ(pc::installed_display(), nullptr);
+}
+
+// A program that notes, frame by frame, whether A is held and what the
+// mouse driver says, and ends on Esc.
+struct Sensed {
+  bool a_held = false;
+  std::uint16_t buttons = 0, x = 0, y = 0;
+  bool operator==(const Sensed&) const = default;
+};
+bool mouse_found = false;
+std::vector<Sensed> sensed;
+
+std::optional<int> start_sensing() {
+  sensed.clear();
+  pc::MouseRegisters r;
+  r.ax = pc::mouse_reset;
+  pc::mouse_interrupt(r);
+  mouse_found = r.ax == pc::mouse_driver_present;
+  return std::nullopt;
+}
+bool frame_sensing() {
+  pc::MouseRegisters r;
+  r.ax = pc::mouse_get_status;
+  pc::mouse_interrupt(r);
+  sensed.push_back({pc::key_held(0x1E), r.bx, r.cx, r.dx});
+  while (pc::key_waiting()) {
+    if (pc::read_key() == pc::key_escape) return false;
+  }
+  return true;
+}
+const pc::Program sensing{"sensing", "", start_sensing, frame_sensing, [] { return 0; }};
+
+hosts::PlannedMouse planned_mouse(const char* text) {
+  return *mode13::parse_mouse_state(text).value;
+}
+
+TEST(Shot, PlannedKeysAreHeldForTheirFrameAndPlannedMouseStatesHoldUntilTheNext) {
+  ShotPlan plan{4, std::nullopt, {}};
+  plan.keys = {*mode13::parse_key_press("2:a").value};
+  // Of frame 2's two states the program sees the last; default driver
+  // ranges, 0..639 across and 0..199 down.
+  plan.mouse = {planned_mouse("2:100,50:left"), planned_mouse("4:0,0"),
+                planned_mouse("2:319,199:left+middle")};
+  const ShotResult result = mode13::run_shot(sensing, plan);
+  ASSERT_EQ(result.outcome, Outcome::completed);
+  EXPECT_TRUE(mouse_found);
+  const std::vector<Sensed> expected{
+      {false, 0, 320, 100},  // the driver's middle until the first state
+      {true, pc::mouse_left | pc::mouse_middle, 639, 199},
+      {false, pc::mouse_left | pc::mouse_middle, 639, 199},
+      {false, 0, 0, 0},
+  };
+  ASSERT_GE(sensed.size(), expected.size());
+  EXPECT_EQ(std::vector<Sensed>(sensed.begin(), sensed.begin() + 4), expected);
+}
+
+TEST(Shot, WithNoPlannedMouseStatesThereIsNoMouse) {
+  const ShotResult result = mode13::run_shot(sensing, ShotPlan{1, std::nullopt, {}});
+  ASSERT_EQ(result.outcome, Outcome::completed);
+  EXPECT_FALSE(mouse_found);
 }
 
 }  // namespace

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "tools/cli.hpp"
+#include "mode13/tools/cli.hpp"
+#include "shared/temp_dir_fixture.hpp"
 #include "tools/decoded_video.hpp"
 #include "tools/run_tool.hpp"
 #include "tools/screens_drawn.hpp"
-#include "tools/temp_dir.hpp"
 
 namespace {
 
@@ -30,15 +30,15 @@ const std::string clock = "2024-12-25T13:45:00";
 struct Recording {
   std::string program;
   long frames;
-  long every;
+  long every;                        // 0: --fps is among the options instead
   std::vector<std::string> options;  // besides --frames, --clock, --every and --out
   std::vector<TypedKey> keys;
 };
 
 Outcome record(const Recording& r, const std::string& out) {
   std::vector<std::string> args{"record",  r.program, "--frames", std::to_string(r.frames),
-                                "--clock", clock,     "--every",  std::to_string(r.every),
-                                "--out",   out};
+                                "--clock", clock,     "--out",    out};
+  if (r.every > 0) args.insert(args.end(), {"--every", std::to_string(r.every)});
   args.insert(args.end(), r.options.begin(), r.options.end());
   for (const auto& key : r.keys) {
     args.insert(args.end(), {"--key", std::to_string(key.frame) + ":" + key.name});
@@ -46,9 +46,9 @@ Outcome record(const Recording& r, const std::string& out) {
   return run_tool(args);
 }
 
-// How far a decoded frame is from the screen, each screen pixel a block of
-// pixel_width x pixel_height: the mean and the largest difference of any
-// colour channel.
+// How far a decoded frame of width x height is from the screen, each image
+// pixel showing the screen pixel under its top-left corner: the mean and
+// the largest difference of any colour channel.
 struct Difference {
   double mean = 0;
   double far_off = 0;  // the share of channels off by more than 32 of 255
@@ -56,15 +56,17 @@ struct Difference {
 };
 
 Difference difference(const RgbFrame& decoded, const std::vector<std::uint32_t>& screen, int width,
-                      int pixel_width, int pixel_height) {
+                      int height) {
   Difference d;
-  if (decoded.empty()) return {1e9, 255};
+  if (decoded.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+    return {1e9, 1, 255};
+  }
   long long total = 0, far = 0;
   for (std::size_t i = 0; i < decoded.size(); ++i) {
     const int x = static_cast<int>(i % static_cast<std::size_t>(width));
     const int y = static_cast<int>(i / static_cast<std::size_t>(width));
     const std::uint32_t want =
-        screen[static_cast<std::size_t>(y / pixel_height * 320 + x / pixel_width)];
+        screen[static_cast<std::size_t>(y * 200 / height * 320 + x * 320 / width)];
     for (int shift : {16, 8, 0}) {
       const int channel = std::abs(static_cast<int>(decoded[i] >> shift & 0xFF) -
                                    static_cast<int>(want >> shift & 0xFF));
@@ -89,6 +91,12 @@ void expect_timing(const mode13_test::DecodedVideo& video, long frames, long eve
   EXPECT_NEAR(video.duration, frames / 70.0, 0.0006);
 }
 
+// How wide the picture shows against its height, by its stored size and
+// sample aspect.
+double shown_aspect(const mode13_test::DecodedVideo& video) {
+  return static_cast<double>(video.width) * video.aspect_num / (video.height * video.aspect_den);
+}
+
 class Video : public mode13_test::TempDirTest {};
 
 TEST_F(Video, LosslessFormsDecodeToExactlyTheScreensDrawn) {
@@ -97,17 +105,28 @@ TEST_F(Video, LosslessFormsDecodeToExactlyTheScreensDrawn) {
     Recording recording;
     std::string codec, pixels;
     int pixel_width, pixel_height;
+    int aspect_num, aspect_den;  // each pixel shows so wide against its height
   } cases[] = {
       // A palette re-roll: every colour register changes.
-      {"a.mp4", {"ringdemo", 70, 1, {"--lossless"}, {{12, "space"}}}, "h264", "gbrp", 1, 1},
+      {"a.mp4", {"ringdemo", 70, 1, {"--lossless"}, {{12, "space"}}}, "h264", "gbrp", 1, 1, 5, 6},
+      // WebM stores the shown width in whole pixels: 267 for 266.67.
       {"a.webm",
        {"rastertour", 71, 2, {"--lossless"}, {{10, "tab"}, {20, "right"}, {30, "3"}}},
        "vp9",
        "gbrp",
        1,
-       1},
-      {"a.mkv", {"seascape", 70, 3, {"--lossless", "--scale", "2"}, {}}, "ffv1", "bgr0", 2, 2},
-      {"b.mkv", {"ringdemo", 20, 1, {"--lossless", "--aspect"}, {}}, "ffv1", "bgr0", 5, 6},
+       1,
+       267,
+       320},
+      {"a.mkv",
+       {"seascape", 70, 3, {"--lossless", "--scale", "2"}, {}},
+       "ffv1",
+       "bgr0",
+       2,
+       2,
+       5,
+       6},
+      {"b.mkv", {"ringdemo", 20, 1, {"--lossless", "--aspect"}, {}}, "ffv1", "bgr0", 5, 6, 1, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name + " " + c.recording.program);
@@ -119,7 +138,7 @@ TEST_F(Video, LosslessFormsDecodeToExactlyTheScreensDrawn) {
     std::size_t n = 0;
     const auto video = mode13_test::decode_video(path(c.name), [&](const RgbFrame& frame) {
       const auto& screen = drawn[std::min(n * static_cast<std::size_t>(r.every), drawn.size() - 1)];
-      const auto d = difference(frame, screen, 320 * c.pixel_width, c.pixel_width, c.pixel_height);
+      const auto d = difference(frame, screen, 320 * c.pixel_width, 200 * c.pixel_height);
       EXPECT_EQ(d.largest, 0) << "frame " << n;
       ++n;
     });
@@ -128,6 +147,9 @@ TEST_F(Video, LosslessFormsDecodeToExactlyTheScreensDrawn) {
     EXPECT_EQ(video.pixels, c.pixels);
     EXPECT_EQ(video.width, 320 * c.pixel_width);
     EXPECT_EQ(video.height, 200 * c.pixel_height);
+    EXPECT_EQ(video.aspect_num, c.aspect_num);
+    EXPECT_EQ(video.aspect_den, c.aspect_den);
+    EXPECT_NEAR(shown_aspect(video), 4.0 / 3.0, 0.002);
     expect_timing(video, r.frames, r.every);
     EXPECT_EQ(files(), std::vector<std::string>{c.name});
     std::filesystem::remove(path(c.name));
@@ -164,7 +186,7 @@ TEST_F(Video, LossyFormsStayCloseToTheScreensDrawn) {
     Difference worst;
     const auto video = mode13_test::decode_video(path(c.name), [&](const RgbFrame& frame) {
       const auto& screen = drawn[std::min(n * static_cast<std::size_t>(r.every), drawn.size() - 1)];
-      const auto d = difference(frame, screen, 320 * c.pixel_width, c.pixel_width, c.pixel_height);
+      const auto d = difference(frame, screen, 320 * c.pixel_width, 200 * c.pixel_height);
       worst.mean = std::max(worst.mean, d.mean);
       worst.largest = std::max(worst.largest, d.largest);
       worst.far_off = std::max(worst.far_off, d.far_off);
@@ -175,6 +197,7 @@ TEST_F(Video, LossyFormsStayCloseToTheScreensDrawn) {
     EXPECT_EQ(video.pixels, "yuv420p");
     EXPECT_EQ(video.width, 320 * c.pixel_width);
     EXPECT_EQ(video.height, 200 * c.pixel_height);
+    EXPECT_NEAR(shown_aspect(video), 4.0 / 3.0, 0.002);
     expect_timing(video, r.frames, r.every);
     // Edges ring a little; colours and positions are right.
     EXPECT_LT(worst.mean, c.mean_limit);
@@ -200,8 +223,97 @@ TEST_F(Video, TenSecondsOfSeascapeAreTenSecondsOfVideoThatStreams) {
   EXPECT_EQ(video.height, 1200);
   EXPECT_EQ(video.frame_times.size(), 700u);
   EXPECT_NEAR(video.duration, 10.0, 1e-6);
+  // 7,500 macroblocks 70 times a second: beyond level 4.2's 522,240 a second.
+  EXPECT_EQ(video.profile, "High");
+  EXPECT_EQ(video.level, 50);
   // The index comes first, so a browser can play while it downloads.
   EXPECT_LT(offset_of(path("sea.mp4"), "moov"), offset_of(path("sea.mp4"), "mdat"));
+}
+
+TEST_F(Video, FramesPerSecondPickTheScreenShownWhenEachFrameBegins) {
+  const struct {
+    std::string name;
+    Recording recording;
+    long fps;
+  } cases[] = {
+      // 70 -> 60 skips one screen in seven; 100 frames end between two video frames.
+      {"a.mp4", {"ringdemo", 100, 0, {"--lossless", "--fps", "60"}, {{12, "space"}}}, 60},
+      {"a.mkv", {"seascape", 71, 0, {"--lossless", "--fps", "30"}, {}}, 30},
+      {"a.webm", {"rastertour", 40, 0, {"--lossless", "--fps", "25"}, {{10, "tab"}}}, 25},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto& r = c.recording;
+    const Outcome result = record(r, path(c.name));
+    ASSERT_EQ(result.status, 0) << result.err;
+    const auto drawn = mode13_test::screens_drawn(r.program, r.frames, clock, r.keys);
+    std::size_t n = 0;
+    const auto video = mode13_test::decode_video(path(c.name), [&](const RgbFrame& frame) {
+      const std::size_t screen = n * 70 / static_cast<std::size_t>(c.fps);
+      ASSERT_LT(screen, drawn.size());
+      EXPECT_EQ(difference(frame, drawn[screen], 320, 200).largest, 0) << "frame " << n;
+      ++n;
+    });
+    ASSERT_TRUE(video.ok) << video.error;
+    const long frames = (r.frames * c.fps + 69) / 70;
+    ASSERT_EQ(video.frame_times.size(), static_cast<std::size_t>(frames));
+    for (std::size_t k = 0; k < video.frame_times.size(); ++k) {
+      // Matroska and WebM count time in milliseconds.
+      EXPECT_NEAR(video.frame_times[k], static_cast<double>(k) / c.fps, 0.0006) << "frame " << k;
+    }
+    EXPECT_NEAR(video.duration, r.frames / 70.0, c.name == "a.mp4" ? 1e-6 : 0.0006);
+    std::filesystem::remove(path(c.name));
+  }
+}
+
+TEST_F(Video, TenSecondsAt60Or30AreTenSecondsAtTheLevelTheyNeed) {
+  const struct {
+    std::vector<std::string> options;
+    std::size_t frames;
+    int width, height, level;
+  } cases[] = {
+      {{"--fps", "60"}, 600, 1600, 1200, 42},
+      {{"--fps", "30"}, 300, 1600, 1200, 40},
+      {{"--fps", "30", "--size", "960x720"}, 300, 960, 720, 31},
+      {{"--fps", "60", "--size", "640x480"}, 600, 640, 480, 31},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args{"record",  "seascape", "--frames", "700",
+                                  "--clock", clock,      "--out",    path("sea.mp4")};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    SCOPED_TRACE(args.back());
+    const Outcome result = run_tool(args);
+    ASSERT_EQ(result.status, 0) << result.err;
+    const auto video = mode13_test::decode_video(path("sea.mp4"), nullptr);
+    ASSERT_TRUE(video.ok) << video.error;
+    EXPECT_EQ(video.width, c.width);
+    EXPECT_EQ(video.height, c.height);
+    EXPECT_NEAR(shown_aspect(video), 4.0 / 3.0, 1e-9);
+    EXPECT_EQ(video.frame_times.size(), c.frames);
+    EXPECT_NEAR(video.duration, 10.0, 1e-6);
+    EXPECT_EQ(video.profile, "High");
+    EXPECT_EQ(video.level, c.level);
+    std::filesystem::remove(path("sea.mp4"));
+  }
+}
+
+TEST_F(Video, ASizeOfItsOwnIsTheScreenByNearestNeighbourShownAt4To3) {
+  const Recording r{"rastertour", 12, 1, {"--lossless", "--size", "400x300"}, {{5, "tab"}}};
+  const Outcome result = record(r, path("a.mkv"));
+  ASSERT_EQ(result.status, 0) << result.err;
+  const auto drawn = mode13_test::screens_drawn(r.program, r.frames, clock, r.keys);
+  std::size_t n = 0;
+  const auto video = mode13_test::decode_video(path("a.mkv"), [&](const RgbFrame& frame) {
+    EXPECT_EQ(difference(frame, drawn[std::min(n, drawn.size() - 1)], 400, 300).largest, 0)
+        << "frame " << n;
+    ++n;
+  });
+  ASSERT_TRUE(video.ok) << video.error;
+  EXPECT_EQ(n, 12u);
+  EXPECT_EQ(video.width, 400);
+  EXPECT_EQ(video.height, 300);
+  EXPECT_EQ(video.aspect_num, 1);
+  EXPECT_EQ(video.aspect_den, 1);
 }
 
 TEST_F(Video, BadNamesAndOptionsWriteNothing) {
@@ -224,6 +336,14 @@ TEST_F(Video, BadNamesAndOptionsWriteNothing) {
       {record_to("a.gif", {"--lossless"}), "--lossless is for video files"},
       {record_to("a.gif", {"--crf", "20"}), "--crf is for video files"},
       {record_to("a.webm", {"--scale", "3", "--aspect"}), "makes 4800 x 3600 images"},
+      {record_to("a.mp4", {"--fps", "71"}), "frame rate '71' is out of range: 1..70"},
+      {record_to("a.mp4", {"--fps", "0"}), "frame rate '0' is out of range: 1..70"},
+      {record_to("a.gif", {"--fps", "30", "--every", "2"}), "--every"},
+      {record_to("a.gif", {"--size", "640x480"}), "--size is for video files"},
+      {record_to("a.mp4", {"--size", "640x480", "--scale", "2"}), "not with --scale or --aspect"},
+      {record_to("a.mp4", {"--size", "641x481"}), "give an even size, not 641 x 481"},
+      {record_to("a.mp4", {"--size", "320x100"}), "video height '100' is out of range: 200..4096"},
+      {record_to("a.mp4", {"--size", "640"}), "video size '640' is not WIDTHxHEIGHT"},
       {record_to("a.mp4", {"--key", "5:esc"}),
        "ringdemo ended after 4 frames, before frame 19; no recording written"},
       {record_to("missing/a.mp4", {}),

@@ -1,4 +1,4 @@
-#include "hosts/web/frame_clock.hpp"
+#include "mode13/hosts/web/frame_clock.hpp"
 
 #include <gtest/gtest.h>
 

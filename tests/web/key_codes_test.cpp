@@ -1,8 +1,8 @@
-#include "hosts/web/key_codes.hpp"
+#include "mode13/hosts/web/key_codes.hpp"
 
 #include <gtest/gtest.h>
 
-#include "hosts/shared/keymap.hpp"
+#include "mode13/hosts/shared/keymap.hpp"
 
 namespace {
 

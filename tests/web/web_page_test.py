@@ -1,8 +1,14 @@
-"""The web page in a real browser: Debian's chromium, headless, driven by
-Selenium over a local server of the built page.
+"""The web page in real browsers over a local server of the built page:
+Debian's Chromium, headless, driven by Selenium, and Debian's Firefox ESR,
+headless, driven over WebDriver BiDi by tests/web/firefox/bridge.mjs.
+Every check runs in each browser.
 
 - With a fixed clock, planned keys and a stop after N frames, the page's
-  frame buffer and colour table equal `mode13 shot` of the same run.
+  frame buffer and colour table equal `mode13 shot` of the same run, with
+  clocks before and past 2038-01-19T03:14:08 (where a 32-bit time_t ends)
+  and in 9999.
+- With the browser's own clock standing at such instants, in a time zone
+  ahead of UTC, the page equals `mode13 shot` of the same instant.
 - Typed keys: ringdemo re-rolls its palette on Space and ends on Esc with
   its credit line and exit status on the page, and runs again; seascape
   ends on any key. The browser's own action is held back only for keys the
@@ -16,13 +22,16 @@ Selenium over a local server of the built page.
 - The frame cost in the page (program frame and presenting) and the
   browser's CPU per frame are printed.
 
-Usage: web_page_test.py PAGE_DIR MODE13 CREDIT_LINE [--screenshot PNG] [--benchmark]
+Usage: web_page_test.py PAGE_DIR MODE13 CREDIT_LINE [--screenshot PNG]
+                       [--browser both|chromium|firefox] [--benchmark]
 """
 
 import argparse
 import base64
+import datetime
 import functools
 import http.server
+import json
 import math
 import os
 import shutil
@@ -32,6 +41,7 @@ import tempfile
 import threading
 import time
 import traceback
+import zoneinfo
 
 import png
 from selenium import webdriver
@@ -39,7 +49,6 @@ from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
-from selenium.webdriver.support.ui import WebDriverWait
 
 CLOCK = "2024-12-25T13:45:00"
 WINDOW = (1024, 768)
@@ -51,6 +60,29 @@ COMPARISONS = [
     ("seascape", "seascape", CLOCK, 120, []),
     ("seascape at start-up", "seascape", "1999-12-31T23:59:59", 0, []),
     ("rastertour panels", "rastertour", CLOCK, 25, ["5:tab", "9:4", "15:right", "16:enter"]),
+    # The last second a 32-bit time_t holds, the next one, and the last of 9999.
+    ("ringdemo, 2038 not yet", "ringdemo", "2038-01-19T03:14:07", 40, []),
+    ("ringdemo past 2038", "ringdemo", "2038-01-19T03:14:08", 40, []),
+    ("ringdemo in 9999", "ringdemo", "9999-12-31T23:59:59", 40, ["20:space"]),
+    ("seascape, 2038 not yet", "seascape", "2038-01-19T03:14:07", 150, []),
+    ("seascape past 2038 at start-up", "seascape", "2038-01-19T03:14:08", 0, []),
+    ("seascape past 2038", "seascape", "2038-01-19T03:14:08", 150, []),
+    ("seascape in 9999", "seascape", "9999-12-31T23:59:59", 150, []),
+]
+
+# The browsers run in this time zone, so that the page's own clock is read
+# as local time there.
+PAGE_TIME_ZONE = "Europe/Berlin"
+
+# program, the browser's clock (UTC), frames. The browser's clock stands
+# still at that instant. seascape reads the time of day and date (local
+# time) and ringdemo the calendar seconds (UTC), so `mode13 shot` is given
+# the instant as each program reads it.
+REAL_CLOCKS = [
+    ("seascape", "2037-07-01T10:00:00", 60),
+    ("seascape", "2040-07-01T10:00:00", 60),  # summer time, two hours ahead
+    ("seascape", "9999-12-31T22:59:59", 60),  # an hour ahead
+    ("ringdemo", "2038-01-19T03:14:08", 20),
 ]
 
 
@@ -68,23 +100,34 @@ def dac_to_8bit(v):
 
 
 class Page:
-    def __init__(self, driver, base):
-        self.driver = driver
+    """The page in one browser; what both browsers share is asked of the
+    page itself."""
+
+    name = ""
+
+    def __init__(self, base):
         self.base = base
 
-    def load(self, query):
-        self.driver.get(f"{self.base}/index.html?{query}")
+    def load(self, query, before=None):
+        self.get(f"{self.base}/index.html?{query}", before)
         self.wait(lambda: self.js("return window.mode13 && window.mode13.ready && mode13.state()")
                   not in (None, False, "none"), "the page to start its program")
 
-    def js(self, script, *args):
-        return self.driver.execute_script(script, *args)
-
     def wait(self, condition, what, timeout=30):
-        try:
-            WebDriverWait(self.driver, timeout, poll_frequency=0.05).until(lambda _: condition())
-        except Exception:
-            raise AssertionError(f"timed out waiting for {what}") from None
+        deadline = time.monotonic() + timeout
+        last_error = None
+        while True:
+            try:
+                if condition():
+                    return
+            except AssertionError:
+                raise
+            except Exception as e:  # the page between two documents, say
+                last_error = e
+            if time.monotonic() > deadline:
+                because = f" (last: {last_error})" if last_error else ""
+                raise AssertionError(f"timed out waiting for {what}{because}") from None
+            time.sleep(0.05)
 
     def state(self):
         return self.js("return mode13.state()")
@@ -102,11 +145,13 @@ class Page:
         start = self.frames()
         self.wait(lambda: self.frames() >= start + n, f"{n} more frames")
 
-    def text(self, element_id):
-        return self.driver.find_element(By.ID, element_id).text
+    def shown(self, element_id):
+        return self.js("const e = document.getElementById(arguments[0]);"
+                       "return !!e && e.getClientRects().length > 0;", element_id)
 
-    def type(self, key):
-        ActionChains(self.driver).send_keys(key).perform()
+    def element_centre(self, element_id):
+        return self.js("const r = document.getElementById(arguments[0]).getBoundingClientRect();"
+                       "return [r.left + r.width / 2, r.top + r.height / 2];", element_id)
 
     # The picture's rectangle in the canvas (CSS pixels) as the page
     # letterboxes it: the largest 4:3 rectangle, centred.
@@ -119,11 +164,134 @@ class Page:
     # Moves the mouse over frame-buffer pixel (x, y), counted from the top.
     def move_to_pixel(self, x, y):
         left, top, pw, ph, w, h = self.picture_rect()
-        cx = left + (x + 0.5) * pw / 320
-        cy = top + (y + 0.5) * ph / 200
+        self.mouse_to_canvas(left + (x + 0.5) * pw / 320, top + (y + 0.5) * ph / 200)
+
+
+class ChromiumPage(Page):
+    name = "chromium"
+    KEYS = {"Space": Keys.SPACE, "Escape": Keys.ESCAPE, "Enter": Keys.ENTER, "Alt": Keys.ALT}
+
+    def __init__(self, driver, base):
+        super().__init__(base)
+        self.driver = driver
+        self.preload = None
+
+    def get(self, url, before=None):
+        if self.preload:
+            self.driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument",
+                                        {"identifier": self.preload})
+            self.preload = None
+        if before:
+            self.preload = self.driver.execute_cdp_cmd(
+                "Page.addScriptToEvaluateOnNewDocument", {"source": before})["identifier"]
+        self.driver.get(url)
+
+    def js(self, script, *args):
+        return self.driver.execute_script(script, *args)
+
+    def text(self, element_id):
+        return self.driver.find_element(By.ID, element_id).text
+
+    def click_element(self, element_id):
+        self.driver.find_element(By.ID, element_id).click()
+
+    def type(self, key, modifiers=()):
+        chain = ActionChains(self.driver)
+        for m in modifiers:
+            chain.key_down(self.KEYS[m])
+        chain.send_keys(self.KEYS.get(key, key))
+        for m in reversed(modifiers):
+            chain.key_up(self.KEYS[m])
+        chain.perform()
+
+    def mouse_to_canvas(self, cx, cy):
+        left, top, pw, ph, w, h = self.picture_rect()
         canvas = self.driver.find_element(By.ID, "screen")
         ActionChains(self.driver).move_to_element_with_offset(
             canvas, int(cx - w / 2), int(cy - h / 2)).perform()
+
+    def click(self):
+        ActionChains(self.driver).click().perform()
+
+    def screenshot(self, path):
+        self.driver.save_screenshot(path)
+
+    def log(self):
+        return [entry["message"] for entry in self.driver.get_log("browser")]
+
+    def browser_root_pid(self):
+        return self.driver.service.process.pid
+
+    def quit(self):
+        self.driver.quit()
+
+
+class FirefoxPage(Page):
+    """Firefox through tests/web/firefox/bridge.mjs (puppeteer-core over
+    WebDriver BiDi)."""
+
+    name = "firefox"
+
+    def __init__(self, bridge, base):
+        super().__init__(base)
+        self.bridge = bridge
+        self.mouse = (0, 0)
+
+    def ask(self, request):
+        self.bridge.stdin.write(json.dumps(request) + "\n")
+        self.bridge.stdin.flush()
+        line = self.bridge.stdout.readline()
+        if not line:
+            raise RuntimeError("the Firefox bridge ended")
+        reply = json.loads(line)
+        if not reply["ok"]:
+            raise RuntimeError(f"firefox: {reply['error']}")
+        return reply["value"]
+
+    def get(self, url, before=None):
+        self.ask({"op": "goto", "url": url, "before": before})
+
+    def js(self, script, *args):
+        return self.ask({"op": "eval", "script": script, "args": list(args)})
+
+    def text(self, element_id):
+        return self.js("const e = document.getElementById(arguments[0]);"
+                       "return e.getClientRects().length > 0 ? e.innerText.trim() : '';",
+                       element_id)
+
+    def click_element(self, element_id):
+        x, y = self.element_centre(element_id)
+        self.ask({"op": "mouse", "x": x, "y": y, "click": True})
+
+    def type(self, key, modifiers=()):
+        key = {"Space": " "}.get(key, key)  # puppeteer names it by its character
+        self.ask({"op": "press", "key": key, "modifiers": list(modifiers)})
+
+    def mouse_to_canvas(self, cx, cy):
+        left, top = self.js("const r = document.getElementById('screen').getBoundingClientRect();"
+                            "return [r.left, r.top];")
+        self.mouse = (left + cx, top + cy)
+        self.ask({"op": "mouse", "x": self.mouse[0], "y": self.mouse[1], "click": False})
+
+    def click(self):
+        self.ask({"op": "mouse", "x": self.mouse[0], "y": self.mouse[1], "click": True})
+
+    def screenshot(self, path):
+        self.ask({"op": "screenshot", "path": path})
+
+    def log(self):
+        return self.ask({"op": "log"})
+
+    def browser_root_pid(self):
+        return self.bridge.pid
+
+    def quit(self):
+        try:
+            self.bridge.stdin.close()
+            self.bridge.wait(timeout=30)
+        except Exception:
+            self.bridge.kill()
+            self.bridge.wait()
 
 
 def shot(mode13, work, program, clock, frames, keys):
@@ -139,22 +307,37 @@ def shot(mode13, work, program, clock, frames, keys):
     return pixels, palette
 
 
+def expect_shot(page, name, frames, pixels, palette):
+    page.wait(lambda: page.state() == "stopped", f"{name}: the stop after {frames} frames")
+    assert page.frames() == frames, f"{name}: {page.frames()} frames run, not {frames}"
+    got = page.frame_buffer()
+    differing = sum(1 for a, b in zip(got, pixels) if a != b)
+    assert differing == 0, f"{name}: {differing} pixels differ from mode13 shot"
+    got_palette = bytes(dac_to_8bit(v) for v in page.colour_table())
+    assert got_palette == palette, f"{name}: the colour table differs from mode13 shot"
+    # The stop holds: no more frames run.
+    time.sleep(0.1)
+    assert page.frames() == frames, f"{name}: frames ran after the stop"
+
+
 def check_comparisons(page, mode13, work):
     for name, program, clock, frames, keys in COMPARISONS:
         pixels, palette = shot(mode13, work, program, clock, frames, keys)
         query = f"program={program}&clock={clock}&frames={frames}" + "".join(
             f"&key={k}" for k in keys)
         page.load(query)
-        page.wait(lambda: page.state() == "stopped", f"{name}: the stop after {frames} frames")
-        assert page.frames() == frames, f"{name}: {page.frames()} frames run, not {frames}"
-        got = page.frame_buffer()
-        differing = sum(1 for a, b in zip(got, pixels) if a != b)
-        assert differing == 0, f"{name}: {differing} pixels differ from mode13 shot"
-        got_palette = bytes(dac_to_8bit(v) for v in page.colour_table())
-        assert got_palette == palette, f"{name}: the colour table differs from mode13 shot"
-        # The stop holds: no more frames run.
-        time.sleep(0.1)
-        assert page.frames() == frames, f"{name}: frames ran after the stop"
+        expect_shot(page, name, frames, pixels, palette)
+
+
+def check_real_clocks(page, mode13, work):
+    for program, utc, frames in REAL_CLOCKS:
+        instant = datetime.datetime.fromisoformat(utc).replace(tzinfo=datetime.timezone.utc)
+        local = instant.astimezone(zoneinfo.ZoneInfo(PAGE_TIME_ZONE))
+        clock = local.strftime("%Y-%m-%dT%H:%M:%S") if program == "seascape" else utc
+        pixels, palette = shot(mode13, work, program, clock, frames, [])
+        ms = int(instant.timestamp()) * 1000
+        page.load(f"program={program}&frames={frames}", before=f"Date.now = () => {ms};")
+        expect_shot(page, f"{program} with the browser's clock at {utc}", frames, pixels, palette)
 
 
 # The screen's canvas against the same picture drawn whole aside: the number
@@ -227,16 +410,16 @@ def check_ringdemo_keys(page, credit_line):
     page.load(f"program=ringdemo&clock={CLOCK}")
     page.wait_frames(5)
     before = page.colour_table()
-    page.type(Keys.SPACE)
+    page.type("Space")
     page.wait(lambda: page.colour_table() != before, "Space to re-roll the palette")
     assert page.state() == "running", "ringdemo ended on Space"
-    page.type(Keys.ESCAPE)
+    page.type("Escape")
     page.wait(lambda: page.state() == "ended", "ringdemo to end on Esc")
     assert page.text("stderr") == credit_line, f"standard error on the page: {page.text('stderr')!r}"
     assert page.text("status") == "ringdemo ended with exit status 0.", page.text("status")
-    page.driver.find_element(By.ID, "again").click()
+    page.click_element("again")
     page.wait(lambda: page.state() == "running", "ringdemo to run again")
-    assert not page.driver.find_element(By.ID, "end").is_displayed()
+    assert not page.shown("end")
     page.wait_frames(3)
 
 
@@ -259,14 +442,14 @@ def check_browser_keys(page):
         assert default_prevented(page, code, key, **modifiers), f"{code} {modifiers} reached the browser"
     for code, key, modifiers in left:
         assert not default_prevented(page, code, key, **modifiers), f"{code} {modifiers} was held back"
-    ActionChains(page.driver).key_down(Keys.ALT).send_keys(Keys.ENTER).key_up(Keys.ALT).perform()
+    page.type("Enter", ["Alt"])
     page.wait(lambda: page.js("return document.fullscreenElement && document.fullscreenElement.id")
               == "stage", "Alt+Enter to go fullscreen")
-    ActionChains(page.driver).key_down(Keys.ALT).send_keys(Keys.ENTER).key_up(Keys.ALT).perform()
+    page.type("Enter", ["Alt"])
     page.wait(lambda: page.js("return document.fullscreenElement") is None,
               "Alt+Enter to leave fullscreen")
     assert page.state() == "running"
-    page.type(Keys.ESCAPE)
+    page.type("Escape")
     page.wait(lambda: page.state() == "ended", "ringdemo to end on Esc")
     # Once the program has ended, its keys are the page's again.
     assert not default_prevented(page, "Space", " "), "Space held back after the end"
@@ -282,15 +465,15 @@ def check_seascape_ends(page):
 
 
 def check_bad_parameters_explained(page):
-    for query, words in [("program=nosuch", "no program \"nosuch\""),
-                         ("program=seascape&clock=noon", "clock \"noon\""),
-                         ("program=ringdemo&key=space", "key \"space\"")]:
-        page.driver.get(f"{page.base}/index.html?{query}")
-        page.wait(lambda: page.driver.find_element(By.ID, "end").is_displayed(),
+    for query, words in [("program=nosuch", "unknown program 'nosuch'"),
+                         ("program=seascape&clock=noon", "clock 'noon'"),
+                         ("program=ringdemo&key=space", "key 'space'")]:
+        page.get(f"{page.base}/index.html?{query}")
+        page.wait(lambda: page.shown("end"),
                   f"{query}: the page to say why it cannot run")
         assert words in page.text("stderr"), f"{query}: {page.text('stderr')!r}"
         assert page.js("return mode13.state()") == "none"
-        assert not page.driver.find_element(By.ID, "again").is_displayed()
+        assert not page.shown("again")
 
 
 def distance_to_segment(p, a, b):
@@ -309,10 +492,10 @@ def check_rastertour_click_draws(page):
     page.wait_frames(3)
     before = page.frame_buffer()
     page.move_to_pixel(*a)
-    ActionChains(page.driver).click().perform()
+    page.click()
     page.wait_frames(2)
     page.move_to_pixel(*b)
-    ActionChains(page.driver).click().perform()
+    page.click()
     page.wait_frames(2)
     page.move_to_pixel(*away)
     page.wait_frames(3)
@@ -326,15 +509,15 @@ def check_rastertour_click_draws(page):
 def check_picture_shape(page, screenshot):
     page.load(f"program=seascape&clock={CLOCK}")
     page.wait_frames(280)  # the submarine and the boat in view
-    page.driver.save_screenshot(screenshot)
-    width, height, rows, info = png.Reader(filename=screenshot).asRGB8()
+    page.screenshot(screenshot)
+    width, height, rows, info = png.Reader(filename=screenshot).asRGBA8()
     rows = [bytes(r) for r in rows]
     stage_top = math.ceil(page.js("return document.getElementById('stage').getBoundingClientRect().top"))
     lit_x, lit_y = [], []
     for y in range(stage_top, height, 2):
         row = rows[y]
         for x in range(0, width, 2):
-            if sum(row[3 * x:3 * x + 3]) > 24:
+            if sum(row[4 * x:4 * x + 3]) > 24:
                 lit_x.append(x)
                 lit_y.append(y)
     w = max(lit_x) - min(lit_x) + 2
@@ -344,9 +527,9 @@ def check_picture_shape(page, screenshot):
 
 
 # CPU seconds used so far by the browser the driver started: every process
-# below the driver's, which takes in the canvas work the browser does later,
+# below the driver's (ROOT), which takes in the canvas work the browser does later,
 # off the page's thread.
-def browser_cpu_seconds(driver):
+def browser_cpu_seconds(root):
     parents = {}
     for entry in os.listdir("/proc"):
         if entry.isdigit():
@@ -356,7 +539,6 @@ def browser_cpu_seconds(driver):
             except OSError:
                 continue
             parents[int(entry)] = (int(fields[1]), int(fields[11]) + int(fields[12]))
-    root = driver.service.process.pid
 
     def below_root(pid):
         while pid in parents and pid != root:
@@ -374,7 +556,7 @@ def frame_cost(page, program, frames):
     page.load(f"program={program}&clock={CLOCK}")
     page.wait_frames(5)
     read = lambda: (page.frames(), page.js("return [mode13.workMs(), mode13.presentMs()]"),
-                    time.time(), browser_cpu_seconds(page.driver))
+                    time.time(), browser_cpu_seconds(page.browser_root_pid()))
     f0, (w0, p0), t0, c0 = read()
     page.wait_frames(frames)
     f1, (w1, p1), t1, c1 = read()
@@ -390,13 +572,12 @@ def report_frame_cost(page):
 
 
 # A table for docs/performance.md: each program in windows of two sizes.
-def benchmark(make_browser, base):
+def benchmark(make_page):
     print("| Program | Window | Program frame | Presenting | Browser CPU | Frames per second |")
     print("|---|---|---|---|---|---|")
     for size in ((1024, 768), (1920, 1080)):
-        driver = make_browser(size)
+        page = make_page(size)
         try:
-            page = Page(driver, base)
             for program in ("ringdemo", "seascape", "rastertour"):
                 program_ms, present_ms, rate, browser_ms = frame_cost(page, program, 700)
                 inner = page.js("return [innerWidth, innerHeight]")
@@ -404,7 +585,7 @@ def benchmark(make_browser, base):
                       f"{program_ms:.3f} ms | {present_ms:.3f} ms | {browser_ms:.2f} ms | "
                       f"{rate:.1f} |")
         finally:
-            driver.quit()
+            page.quit()
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
@@ -415,7 +596,11 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
-def browser(profile, window=WINDOW):
+def browser_environment():
+    return {**os.environ, "TZ": PAGE_TIME_ZONE}
+
+
+def chromium(base, profile, window=WINDOW):
     options = webdriver.ChromeOptions()
     options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
     for flag in ("--headless", "--disable-gpu", "--no-first-run",
@@ -425,8 +610,56 @@ def browser(profile, window=WINDOW):
         options.add_argument(flag)
     if os.geteuid() == 0:
         options.add_argument("--no-sandbox")
-    service = Service(executable_path=shutil.which("chromedriver") or "/usr/bin/chromedriver")
-    return webdriver.Chrome(service=service, options=options)
+    service = Service(executable_path=shutil.which("chromedriver") or "/usr/bin/chromedriver",
+                      env=browser_environment())
+    return ChromiumPage(webdriver.Chrome(service=service, options=options), base)
+
+
+def firefox(base, profile, window=WINDOW):
+    bridge = os.path.join(os.path.dirname(os.path.abspath(__file__)), "firefox", "bridge.mjs")
+    os.makedirs(profile, exist_ok=True)
+    process = subprocess.Popen(
+        ["node", bridge, shutil.which("firefox-esr") or "/usr/bin/firefox-esr", profile,
+         str(window[0]), str(window[1])],
+        stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, env=browser_environment())
+    return FirefoxPage(process, base)
+
+
+BROWSERS = {"chromium": chromium, "firefox": firefox}
+
+
+def run_checks(page, args, work):
+    # The README's screenshot is Chromium's.
+    screenshot = args.screenshot if page.name == "chromium" and args.screenshot else \
+        os.path.join(work, f"page-{page.name}.png")
+    checks = [
+        ("page equals mode13 shot", lambda: check_comparisons(page, args.mode13, work)),
+        ("the browser's clock past 2038", lambda: check_real_clocks(page, args.mode13, work)),
+        ("changes drawn exactly", lambda: check_changes_drawn_exactly(page)),
+        ("scattered changes drawn exactly", lambda: check_scattered_changes_drawn_exactly(page)),
+        ("ringdemo keys", lambda: check_ringdemo_keys(page, args.credit_line)),
+        ("browser keys", lambda: check_browser_keys(page)),
+        ("bad parameters explained", lambda: check_bad_parameters_explained(page)),
+        ("seascape ends on a key", lambda: check_seascape_ends(page)),
+        ("rastertour click draws", lambda: check_rastertour_click_draws(page)),
+        ("picture is 4:3", lambda: check_picture_shape(page, screenshot)),
+        ("frame cost", lambda: report_frame_cost(page)),
+    ]
+    failures = 0
+    for name, check in checks:
+        try:
+            check()
+            print(f"ok: {page.name}: {name}")
+        except Exception:
+            failures += 1
+            print(f"FAIL: {page.name}: {name}", file=sys.stderr)
+            traceback.print_exc()
+            try:
+                for line in page.log():
+                    print(f"  browser: {line}", file=sys.stderr)
+            except Exception:
+                pass
+    return failures
 
 
 def main():
@@ -435,54 +668,37 @@ def main():
     parser.add_argument("mode13")
     parser.add_argument("credit_line")
     parser.add_argument("--screenshot")
+    parser.add_argument("--browser", choices=["both", *BROWSERS], default="both")
     parser.add_argument("--benchmark", action="store_true",
                         help="print the frame cost table instead of testing")
     args = parser.parse_args()
+    browsers = list(BROWSERS) if args.browser == "both" else [args.browser]
 
     work = tempfile.mkdtemp(prefix="mode13-web-")
     handler = functools.partial(QuietHandler, directory=args.page_dir)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
     threading.Thread(target=server.serve_forever, daemon=True).start()
-    driver = None
     failures = 0
     base = f"http://127.0.0.1:{server.server_address[1]}"
-    if args.benchmark:
-        try:
-            benchmark(lambda size: browser(os.path.join(work, f"profile-{size[0]}"), size), base)
-        finally:
-            server.shutdown()
-            shutil.rmtree(work, ignore_errors=True)
-        return 0
     try:
-        driver = browser(os.path.join(work, "profile"))
-        page = Page(driver, base)
-        checks = [
-            ("page equals mode13 shot", lambda: check_comparisons(page, args.mode13, work)),
-            ("changes drawn exactly", lambda: check_changes_drawn_exactly(page)),
-            ("scattered changes drawn exactly",
-             lambda: check_scattered_changes_drawn_exactly(page)),
-            ("ringdemo keys", lambda: check_ringdemo_keys(page, args.credit_line)),
-            ("browser keys", lambda: check_browser_keys(page)),
-            ("bad parameters explained", lambda: check_bad_parameters_explained(page)),
-            ("seascape ends on a key", lambda: check_seascape_ends(page)),
-            ("rastertour click draws", lambda: check_rastertour_click_draws(page)),
-            ("picture is 4:3", lambda: check_picture_shape(
-                page, args.screenshot or os.path.join(work, "page.png"))),
-            ("frame cost", lambda: report_frame_cost(page)),
-        ]
-        for name, check in checks:
+        for name in browsers:
+            if args.benchmark:
+                print(f"{name}:")
+                benchmark(lambda size: BROWSERS[name](
+                    base, os.path.join(work, f"{name}-profile-{size[0]}"), size))
+                continue
+            page = None
             try:
-                check()
-                print(f"ok: {name}")
+                page = BROWSERS[name](base, os.path.join(work, f"{name}-profile"))
+                failures += run_checks(page, args, work)
             except Exception:
                 failures += 1
-                print(f"FAIL: {name}", file=sys.stderr)
+                print(f"FAIL: {name} did not start", file=sys.stderr)
                 traceback.print_exc()
-                for entry in driver.get_log("browser"):
-                    print(f"  browser: {entry['message']}", file=sys.stderr)
+            finally:
+                if page is not None:
+                    page.quit()
     finally:
-        if driver is not None:
-            driver.quit()
         server.shutdown()
         shutil.rmtree(work, ignore_errors=True)
     return 1 if failures else 0

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the web page into BUILD_DIR/web (emscripten) and checks it in
-# headless chromium against the tool's screenshots (web_page_test.py).
+# headless Chromium and Firefox against the tool's screenshots
+# (web_page_test.py).
 # Usage: web_page_test.sh BUILD_DIR [--screenshot PNG]
 set -euo pipefail
 
@@ -13,7 +14,7 @@ fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
-for tool in emcmake chromium chromedriver; do
+for tool in emcmake chromium chromedriver firefox-esr node; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/bootstrap.sh installs it)"
 done
 [ -x "$build/tools/mode13" ] || fail "no mode13 tool at $build/tools/mode13"
@@ -21,6 +22,10 @@ done
 python=/usr/bin/python3
 "$python" -c 'import selenium, png' 2>/dev/null ||
   fail "python3-selenium and python3-png are not installed (scripts/bootstrap.sh installs them)"
+
+# Firefox is driven by puppeteer-core, installed from tests/web/firefox's lockfile.
+[ -f "$here/firefox/node_modules/puppeteer-core/package.json" ] ||
+  fail "puppeteer-core is not installed in tests/web/firefox (scripts/bootstrap.sh runs npm ci there)"
 
 WEB_BUILD_DIR="$build/web" bash "$root/scripts/web-build.sh" >/dev/null
 

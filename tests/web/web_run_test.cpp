@@ -1,19 +1,21 @@
-#include "hosts/web/web_run.hpp"
+#include "mode13/hosts/web/web_run.hpp"
+#include "mode13/tools/builtin_programs.hpp"
 
 #include <gtest/gtest.h>
 
-#include "hosts/headless/headless_display.hpp"
-#include "hosts/shared/keymap.hpp"
-#include "hosts/web/web_options.hpp"
-#include "pc/video.hpp"
-#include "ringdemo/program.hpp"
+#include "mode13/hosts/headless/headless_display.hpp"
+#include "mode13/hosts/shared/keymap.hpp"
+#include "mode13/hosts/shared/programs.hpp"
+#include "mode13/hosts/web/web_options.hpp"
+#include "mode13/pc/video.hpp"
+#include "mode13/ringdemo/program.hpp"
 
 namespace {
 
 using hosts::RunState;
 
 struct CountingHost final : hosts::WebFrameHost {
-  void before_frame() override { ++before; }
+  void before_frame(long) override { ++before; }
   void present() override { ++presents; }
   int before = 0;
   int presents = 0;
@@ -22,7 +24,7 @@ struct CountingHost final : hosts::WebFrameHost {
 hosts::WebRunOptions parsed(const std::string& program, std::vector<std::string> keys,
                             const char* frames = nullptr) {
   const auto p =
-      hosts::parse_web_options(program, "2024-12-25T13:45:00",
+      hosts::parse_web_options(mode13::builtin_programs(), program, "2024-12-25T13:45:00",
                                frames ? std::optional<std::string>(frames) : std::nullopt, keys);
   EXPECT_FALSE(p.problem) << *p.problem;
   return p.options;
@@ -31,7 +33,8 @@ hosts::WebRunOptions parsed(const std::string& program, std::vector<std::string>
 TEST(WebRun, StopsAfterThePlannedFramesWhateverTheBatches) {
   hosts::HeadlessDisplay display;
   CountingHost host;
-  hosts::WebRun run(*hosts::default_program(), parsed("ringdemo", {}, "10"), display, host);
+  hosts::WebRun run(*mode13::builtin_programs().front(), parsed("ringdemo", {}, "10"), display,
+                    host);
   run.start();
   EXPECT_EQ(host.presents, 1);  // the screen right after start-up
   run.run_frames(7);
@@ -59,7 +62,7 @@ TEST(WebRun, TheEndKeepsStatusAndStandardError) {
 }
 
 TEST(WebRun, EachRunStartsFromAFreshMachine) {
-  for (const auto* program : hosts::web_programs()) {
+  for (const auto* program : mode13::builtin_programs()) {
     hosts::HeadlessDisplay display;
     CountingHost host;
     pc::FrameBuffer first{};
@@ -92,11 +95,13 @@ TEST(WebOptions, ParametersThatCannotRun) {
       {"ringdemo", {}, {}, {"3:nokey"}},
   };
   for (const auto& c : cases) {
-    const auto p = hosts::parse_web_options(c.program, c.clock, c.frames, c.keys);
+    const auto p =
+        hosts::parse_web_options(mode13::builtin_programs(), c.program, c.clock, c.frames, c.keys);
     EXPECT_TRUE(p.problem) << c.program << " " << c.clock.value_or("") << " "
                            << c.frames.value_or("");
   }
-  const auto good = hosts::parse_web_options("seascape", "1970-01-01T00:01:00", "0", {"2:alt+x"});
+  const auto good = hosts::parse_web_options(mode13::builtin_programs(), "seascape",
+                                             "1970-01-01T00:01:00", "0", {"2:alt+x"});
   ASSERT_FALSE(good.problem);
   EXPECT_EQ(good.program->name, "seascape");
   EXPECT_EQ(good.options.clock, 60);

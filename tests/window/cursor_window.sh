@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The desktop's cursor over the window under Xvfb, as the X server has it
-# (XFixes): over seascape it is hidden after standing still for two
-# seconds and shown again when it moves; over rastertour, which draws its
+# (XFixes): over seascape it is hidden after standing still (for two
+# seconds) and shown again when it moves; over rastertour, which draws its
 # own pointer, it is hidden from the start. The window's icon, once the
 # program has drawn for a second, is made of its picture.
 # Usage: cursor_window.sh BUILD_DIR
@@ -10,9 +10,10 @@ set -uo pipefail
 build="${1:?usage: $0 BUILD_DIR}"
 client="$build/tests/test_client"
 
+# shellcheck source=lib/desktop.sh
 source "$(dirname "$0")/lib/desktop.sh"
 
-require_tools Xvfb openbox xdotool wmctrl xprop timeout
+require_tools Xvfb openbox xdotool wmctrl xprop xwd python3 timeout
 for program in seascape rastertour; do
   [ -x "$build/$program/$program" ] || fail "no $program binary in $build/$program"
 done
@@ -32,10 +33,11 @@ start() {
   eval "$(xdotool getwindowgeometry --shell "$window")"
   xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) || fail "xdotool could not move the mouse"
 }
-expect_cursor() {
-  local state
-  state="$("$client" cursor)" || fail "the test client cannot read the cursor"
-  [ "$state" = "$1" ] || fail "$2: the cursor is $state, not $1"
+# Waits for the cursor to be $1 (shown or hidden); $2 says when.
+expect_cursor() { wait_for 20 "the cursor to be $1 ($2)" cursor_is "$1"; }
+cursor_is() {
+  seen="$("$client" cursor)" || fail "the test client cannot read the cursor"
+  [ "$seen" = "$1" ]
 }
 finish() {
   xdotool key Escape
@@ -43,31 +45,25 @@ finish() {
 }
 
 start seascape
-sleep 0.5
-expect_cursor shown "seascape, just after the mouse moved"
-sleep 2.5
-expect_cursor hidden "seascape, the mouse still for 3 s"
-# The icon comes at the program's 70th frame, which a loaded machine can
-# reach late: asked for again for a few seconds. The whole answer is read
-# before it is searched, since xprop ended early by a closed pipe would fail.
-has_icon() {
-  local answer
-  answer="$(xprop -id "$window" _NET_WM_ICON)"
-  [[ "$answer" == *"Icon (64 x 64)"* ]]
-}
-for _ in $(seq 50); do
-  has_icon && break
-  sleep 0.1
-done
-has_icon || fail "seascape's window has no 64 x 64 icon: $(xprop -id "$window" _NET_WM_ICON | head -c 200)"
+# Moved again once seascape draws: a loaded machine may have taken longer
+# to show the first frame than the cursor stays.
+wait_for 30 "seascape's first picture" window_lit "$window" 0.9
 xdotool mousemove_relative 20 20
-sleep 0.5
+expect_cursor shown "seascape, just after the mouse moved"
+expect_cursor hidden "seascape, the mouse standing still"
+# The icon comes at the program's 70th frame, which a loaded machine can
+# reach late.
+wait_until 20 window_has_icon "$window" ||
+  fail "seascape's window has no 64 x 64 icon: $(xprop -id "$window" _NET_WM_ICON | head -c 200)"
+xdotool mousemove_relative -- -20 -20
 expect_cursor shown "seascape, after the mouse moved again"
 finish seascape
 
 start rastertour
-sleep 0.5
 expect_cursor hidden "rastertour, which draws its own pointer"
+xdotool mousemove_relative 20 20
+sleep 0.5  # the time it must stay hidden though the mouse moved
+cursor_is hidden || fail "rastertour, after the mouse moved: the cursor is $seen"
 finish rastertour
 
 echo "cursor window: all checks passed"

@@ -10,6 +10,7 @@ build="${1:?usage: $0 BUILD_DIR}"
 tour="$build/rastertour/rastertour"
 
 lib="$(cd "$(dirname "$0")/lib" && pwd)"
+# shellcheck source=lib/desktop.sh
 source "$lib/desktop.sh"
 
 require_tools Xvfb openbox xdotool wmctrl xwd python3 timeout
@@ -60,12 +61,15 @@ PY
 
 shots=0
 look() { PYTHONPATH="$lib" python3 "$work/look.py" "$work/shot.xwd" "$@"; }
-shoot() {
-  xwd -silent -id "$window" >"$work/shot.xwd" || fail "xwd could not read the window"
-  look bounds >"$work/shot.xwd.bounds" || fail "cannot find the picture in the window"
+# A shot of the window and where the picture lies in it; status 1 while
+# there is no picture to be found.
+try_shoot() {
+  xwd -silent -id "$window" >"$work/shot.xwd" || return 1
+  look bounds >"$work/shot.xwd.bounds" 2>/dev/null || return 1
   [ -n "${RASTERTOUR_SHOTS:-}" ] && cp "$work/shot.xwd" "$RASTERTOUR_SHOTS/shot$((++shots)).xwd"
   return 0
 }
+shoot() { try_shoot || fail "cannot read the picture in the window"; }
 is_white() { python3 -c "import sys; sys.exit(0 if min(map(int, '$1'.split())) > 230 else 1)"; }
 is_black() { python3 -c "import sys; sys.exit(0 if max(map(int, '$1'.split())) < 24 else 1)"; }
 is_red() {
@@ -74,14 +78,56 @@ is_red() {
 
 # Moves the mouse over library pixel x y (from the last shot's geometry).
 point_at() {
+  local wx wy
   read -r wx wy < <(look where "$1" "$2")
   xdotool mousemove --window "$window" "$wx" "$wy" || fail "xdotool could not move the mouse"
 }
-# A press held long enough for the program's poll, which comes once a frame.
+# A press held long enough for the program's poll, which comes once a frame,
+# and let go as long before what comes next.
 press() {
-  xdotool mousedown "$1" && sleep 0.2 && xdotool mouseup "$1" && sleep 0.2 ||
+  if ! { xdotool mousedown "$1" && sleep 0.2 && xdotool mouseup "$1"; }; then
     fail "xdotool could not press button $1"
+  fi
+  sleep 0.2
 }
+
+# Conditions on a new shot; each leaves what it saw in $seen.
+# The pen's swatch in the title bar passes the test $1 (is_white, is_red).
+swatch_is() {
+  try_shoot || return 1
+  seen="$(look colour 240 194)"
+  "$1" "$seen"
+}
+# The program's pointer has its tip (black outline) on library pixel x y,
+# white inside.
+pointer_at() {
+  try_shoot || return 1
+  local tip body
+  tip="$(look colour "$1" "$2")"
+  body="$(look colour $(($1 + 1)) $(($2 - 2)))"
+  seen="tip $tip, body $body"
+  is_black "$tip" && is_white "$body"
+}
+# The program's pointer is where the mouse is.
+pointer_under_mouse() {
+  try_shoot || return 1
+  local lx ly mouse_x mouse_y left top
+  read -r mouse_x mouse_y < <(eval "$(xdotool getmouselocation --shell)" && echo "$X $Y")
+  read -r left top < <(eval "$(xdotool getwindowgeometry --shell "$window")" && echo "$X $Y")
+  read -r lx ly < <(look library $((mouse_x - left)) $((mouse_y - top)))
+  pointer_at "$lx" "$ly" && return 0
+  seen="at ($lx, $ly): $seen"
+  return 1
+}
+# The region of library pixels (x0 y0 x1 y1) is as the text $5 has it, or
+# (with $6 "not") is not.
+region_is() {
+  try_shoot || return 1
+  local now
+  now="$(look region "$1" "$2" "$3" "$4")"
+  if [ "${6:-}" = not ]; then [ "$now" != "$5" ]; else [ "$now" = "$5" ]; fi
+}
+
 
 timeout 60 "$tour" 2>"$work/stderr" &
 program=$!
@@ -89,33 +135,30 @@ pids+=("$program")
 window="$(find_window "rastertour")"
 [ -n "$window" ] || fail "no rastertour window appeared; stderr: $(cat "$work/stderr")"
 xdotool windowfocus --sync "$window" || fail "cannot focus the rastertour window"
+wait_for 30 "the first panel, with a white pen" swatch_is is_white
 
 # The sketch pad, whose background holds no white where the test draws.
+title="$(look region 3 192 60 199)"
 xdotool key 6 || fail "xdotool could not type"
-sleep 1
-shoot
+wait_for 20 "the sketch pad's title" region_is 3 192 60 199 "$title" not
 
-# 1. Two clicks: a point, then a line to the second place.
+# 1. Two clicks: a point, then a line to the second place. Each press waits
+# for the program to have seen where the mouse went.
 point_at 60 40
-sleep 0.3
+wait_for 20 "the pointer at (60, 40)" pointer_at 60 40
 press 1
 point_at 200 40
-sleep 0.3
+wait_for 20 "the pointer at (200, 40)" pointer_at 200 40
 press 1
 point_at 250 120
-sleep 0.5
-shoot
+wait_for 20 "the pointer at (250, 120)" pointer_at 250 120
 for x in 64 100 130 160 196; do
   c="$(look colour "$x" 40)"
   is_white "$c" || fail "no line at library ($x, 40) after two clicks: colour $c"
 done
 
-# 2. The pointer sits on the mouse: its tip (black outline) on the position,
-# white inside; where it was before, the background is back.
-c="$(look colour 250 120)"
-is_black "$c" || fail "no pointer tip at (250, 120): colour $c"
-c="$(look colour 251 118)"
-is_white "$c" || fail "no pointer body at (251, 118): colour $c"
+# 2. The pointer sits on the mouse (as waited for above); where it was
+# before, the background is back.
 c="$(look colour 201 38)"
 is_white "$c" && fail "the pointer's old place (201, 38) still shows it"
 
@@ -123,39 +166,27 @@ is_white "$c" && fail "the pointer's old place (201, 38) still shows it"
 c="$(look colour 240 194)"
 is_white "$c" || fail "the pen swatch is not white at first: colour $c"
 press 3
-sleep 0.3
-shoot
-c="$(look colour 240 194)"
-is_red "$c" || fail "the pen swatch did not turn red after a right click: colour $c"
+wait_for 20 "the pen swatch to turn red after a right click" swatch_is is_red
 
 # 4. Alt alone counts as the middle button: the write mode shown changes.
 before="$(look region 252 192 282 198)"
-xdotool keydown alt && sleep 0.3 && xdotool keyup alt || fail "xdotool could not hold Alt"
-sleep 0.3
-shoot
+xdotool keydown alt || fail "xdotool could not hold Alt"
+sleep 0.3  # held across frames, as a person holds it
+xdotool keyup alt || fail "xdotool could not let Alt go"
+wait_for 20 "the write mode shown to change after holding Alt" region_is 252 192 282 198 "$before" not
 after="$(look region 252 192 282 198)"
-[ "$before" != "$after" ] || fail "holding Alt did not change the write mode shown"
 
 # 5. Alt+Enter is the host's: the window goes fullscreen and back, and the
 # write mode stays as it was. Right after the change of size, with the mouse
 # standing still, the program's pointer is where the mouse is.
 before="$after"
+windowed="$(window_size "$window")"
 xdotool key alt+Return || fail "xdotool could not type Alt+Enter"
-sleep 1
-shoot
-eval "$(xdotool getmouselocation --shell)"
-mouse_x=$X mouse_y=$Y
-eval "$(xdotool getwindowgeometry --shell "$window")"
-read -r lx ly < <(look library $((mouse_x - X)) $((mouse_y - Y)))
-c="$(look colour "$lx" "$ly")"
-is_black "$c" || fail "after fullscreen the pointer tip is not under the mouse at ($lx, $ly): colour $c"
-c="$(look colour $((lx + 1)) $((ly - 2)))"
-is_white "$c" || fail "after fullscreen no pointer body at ($((lx + 1)), $((ly - 2))): colour $c"
+wait_for 20 "a fullscreen window" window_size_is "$window" 1280x1024
+wait_for 20 "the pointer under the mouse after fullscreen" pointer_under_mouse
 xdotool key alt+Return || fail "xdotool could not type Alt+Enter"
-sleep 1
-shoot
-after="$(look region 252 192 282 198)"
-[ "$before" = "$after" ] || fail "Alt+Enter changed the write mode shown"
+wait_for 20 "the window back at $windowed" window_size_is "$window" "$windowed"
+wait_until 20 region_is 252 192 282 198 "$before" || fail "Alt+Enter changed the write mode shown"
 
 # 6. Esc ends the tour with status 0 and nothing on stderr.
 xdotool key Escape || fail "xdotool could not type Esc"

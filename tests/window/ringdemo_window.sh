@@ -7,9 +7,10 @@ set -uo pipefail
 build="${1:?usage: $0 BUILD_DIR}"
 ringdemo="$build/ringdemo/ringdemo"
 
+# shellcheck source=lib/desktop.sh
 source "$(dirname "$0")/lib/desktop.sh"
 
-require_tools Xvfb openbox xdotool wmctrl timeout
+require_tools Xvfb openbox xdotool wmctrl xprop timeout
 [ -x "$ringdemo" ] || fail "no ringdemo binary at $ringdemo"
 
 credit="$(ringdemo_credit_line)"
@@ -32,18 +33,14 @@ start_ringdemo() {
 # program normally with the credit line.
 start_ringdemo "$work/stderr"
 xdotool key --delay 100 space a F1 Left || fail "xdotool could not type"
-sleep 1
-lit="$(lit_fraction "$window")"
-if [ "$lit" != skip ]; then
-  python3 -c "import sys; sys.exit(0 if float('$lit') > 0.5 else 1)" ||
-    fail "the window is mostly black (lit fraction $lit)"
-fi
+wait_for 30 "ringdemo's icon" window_has_icon "$window"
+wait_until 20 window_lit "$window" 0.5 || fail "the window is mostly black (lit fraction $seen)"
 # Xvfb has no GPU: the picture goes through the window surface, and no
 # OpenGL renderer was started (its software rasteriser's threads would stay).
-program="$(cat "/proc/$demo/task/$demo/children" 2>/dev/null | awk '{ print $1 }')"
+program="$(awk '{ print $1 }' "/proc/$demo/task/$demo/children" 2>/dev/null)"
 if [ -n "$program" ]; then
-  threads="$(ls "/proc/$program/task" | wc -l)"
-  [ "$threads" -eq 1 ] || fail "ringdemo runs $threads threads in a window on Xvfb"
+  tasks=("/proc/$program/task"/*)
+  [ "${#tasks[@]}" -eq 1 ] || fail "ringdemo runs ${#tasks[@]} threads in a window on Xvfb"
 fi
 wmctrl -c ringdemo || fail "wmctrl could not close the window"
 wait "$demo"
@@ -52,7 +49,7 @@ status=$?
 grep -qxF "$credit" "$work/stderr" || fail "no credit line on stderr: $(cat "$work/stderr")"
 
 # 2. With no display there is no mode 13h.
-DISPLAY= SDL_VIDEODRIVER=x11 timeout 10 "$ringdemo" 2>"$work/novga"
+DISPLAY='' SDL_VIDEODRIVER=x11 timeout 10 "$ringdemo" 2>"$work/novga"
 status=$?
 [ "$status" -eq 255 ] || fail "ringdemo without a display exited with $status"
 printf 'VGA Required!\n' | cmp -s - "$work/novga" ||

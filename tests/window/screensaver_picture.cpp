@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "hosts/screensaver/x_window_display.hpp"
-#include "hosts/shared/letterbox.hpp"
-#include "hosts/shared/present.hpp"
-#include "hosts/shared/sharp_scale.hpp"
+#include "mode13/hosts/screensaver/x_window_display.hpp"
+#include "mode13/hosts/shared/letterbox.hpp"
+#include "mode13/hosts/shared/present.hpp"
+#include "mode13/hosts/shared/sharp_scale.hpp"
 
 namespace {
 

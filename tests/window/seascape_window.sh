@@ -8,6 +8,7 @@ set -uo pipefail
 build="${1:?usage: $0 BUILD_DIR}"
 seascape="$build/seascape/seascape"
 
+# shellcheck source=lib/desktop.sh
 source "$(dirname "$0")/lib/desktop.sh"
 
 require_tools Xvfb openbox xdotool wmctrl timeout
@@ -36,18 +37,12 @@ expect_clean_end() {
 # 1. The scene shows, and any key ends it with status 0. A loaded machine
 # may take a while for the first frame, so the look is retried.
 start_seascape
-lit=skip
-for _ in $(seq 20); do
-  sleep 0.5
+# The scene: more than 9 in 10 of the window lit, as seascape goes on.
+scene_shown() {
   kill -0 "$scene" 2>/dev/null || fail "seascape ended before a key was typed: $(cat "$work/stderr")"
-  lit="$(lit_fraction "$window")"
-  [ "$lit" = skip ] && break
-  python3 -c "import sys; sys.exit(0 if float('$lit') > 0.9 else 1)" && break
-done
-if [ "$lit" != skip ]; then
-  python3 -c "import sys; sys.exit(0 if float('$lit') > 0.9 else 1)" ||
-    fail "the window is mostly black (lit fraction $lit)"
-fi
+  window_lit "$window" 0.9
+}
+wait_until 30 scene_shown || fail "the window is mostly black (lit fraction $seen)"
 xdotool key q || fail "xdotool could not type"
 expect_clean_end "a key"
 
@@ -57,7 +52,7 @@ wmctrl -c seascape || fail "wmctrl could not close the window"
 expect_clean_end "the window was closed"
 
 # 3. With no display at all there is nothing to watch and no key to press.
-DISPLAY= SDL_VIDEODRIVER=x11 timeout 10 "$seascape" 2>"$work/nodisplay"
+DISPLAY='' SDL_VIDEODRIVER=x11 timeout 10 "$seascape" 2>"$work/nodisplay"
 status=$?
 [ "$status" -eq 1 ] || fail "seascape without a display exited with $status"
 printf 'seascape: no display is available\n' | cmp -s - "$work/nodisplay" ||

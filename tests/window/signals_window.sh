@@ -8,6 +8,7 @@ set -uo pipefail
 
 build="${1:?usage: $0 BUILD_DIR}"
 
+# shellcheck source=lib/desktop.sh
 source "$(dirname "$0")/lib/desktop.sh"
 
 require_tools Xvfb openbox xdotool wmctrl timeout
@@ -20,6 +21,8 @@ start_desktop
 # Starts a program (bounded in time) with stderr to a file; sets pid and
 # window. In the foreground of timeout a signal reaches the program once, not
 # a second time through timeout's process group (which would end it at once).
+# The window opens when the program sets its mode, with the host's signal
+# handlers already in place: a signal may come as soon as it shows.
 start() {
   local name="$1"
   shift
@@ -42,7 +45,6 @@ end_with() {
 # 1. Both signals end ringdemo through Esc: status 0 and the credit line.
 for signal in INT TERM; do
   start ringdemo "$build/ringdemo/ringdemo"
-  sleep 0.5
   end_with "$signal" ringdemo
   grep -qxF "$credit" "$work/stderr" || fail "no credit line after SIG$signal: $(cat "$work/stderr")"
 done
@@ -50,7 +52,7 @@ done
 # 2. The same through the tool's window host, which also says when the
 # first frame was shown.
 start ringdemo "$build/tools/mode13" run ringdemo --report-startup
-sleep 0.5
+wait_for 20 "the start-up line" grep -q 'first frame presented' "$work/stderr"
 end_with TERM "mode13 run ringdemo"
 grep -qxF "$credit" "$work/stderr" || fail "no credit line from mode13 run: $(cat "$work/stderr")"
 grep -qE '^mode13: first frame presented [0-9]+\.[0-9] ms after start$' "$work/stderr" ||
@@ -59,7 +61,6 @@ grep -qE '^mode13: first frame presented [0-9]+\.[0-9] ms after start$' "$work/s
 # 3. seascape ends on the Esc with status 0 and says nothing.
 if [ -x "$build/seascape/seascape" ]; then
   start seascape "$build/seascape/seascape"
-  sleep 0.5
   end_with INT seascape
   [ ! -s "$work/stderr" ] || fail "seascape wrote to stderr: $(cat "$work/stderr")"
 fi
@@ -70,7 +71,7 @@ start ringdemo "$build/ringdemo/ringdemo"
 xdotool windowfocus --sync "$window" || fail "cannot focus the ringdemo window"
 xdotool type --delay 0 "$(head -c 400 /dev/zero | tr '\0' 'k')" ||
   fail "xdotool could not type the flood"
-sleep 0.5
+sleep 0.5  # the time the flood has to end it, which it must not
 kill -0 "$pid" 2>/dev/null || fail "ringdemo ended after the flood: $(cat "$work/stderr")"
 xdotool key Escape || fail "xdotool could not type Esc"
 wait "$pid"

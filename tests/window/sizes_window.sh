@@ -9,6 +9,7 @@ build="${1:?usage: $0 BUILD_DIR}"
 seascape="$build/seascape/seascape"
 picture="$(dirname "$0")/lib/picture.py"
 
+# shellcheck source=lib/desktop.sh
 source "$(dirname "$0")/lib/desktop.sh"
 
 require_tools Xvfb openbox xdotool wmctrl xwd python3 timeout
@@ -27,20 +28,17 @@ check() {
   local window
   window="$(find_window "seascape")"
   [ -n "$window" ] || fail "no seascape window with $*; stderr: $(cat "$work/stderr")"
-  sleep 1
-  eval "$(xdotool getwindowgeometry --shell "$window")"
-  [ "${WIDTH}x$HEIGHT" = "$size" ] || fail "with $* the window is ${WIDTH}x$HEIGHT, not $size"
-  xwd -silent -id "$window" >"$work/shot.xwd" || fail "xwd could not read the window"
-  local found
-  found="$(python3 "$picture" box "$work/shot.xwd")"
-  [ "$found" = "$box" ] || fail "with $* the picture lies at $found, not $box"
+  wait_until 20 window_size_is "$window" "$size" || fail "with $* the window is $seen, not $size"
+  wait_until 20 picture_box_is "$window" "$box" || fail "with $* the picture lies at $seen, not $box"
   xdotool windowfocus --sync "$window" && xdotool key Escape
   wait "$scene" || fail "seascape exited with $? after Esc with $*"
   # The next search must not find this window on its way out.
-  for _ in $(seq 50); do
-    xdotool search --name '^seascape$' >/dev/null 2>&1 || break
-    sleep 0.1
-  done
+  wait_until 20 no_window_named seascape
+}
+picture_box_is() {
+  xwd -silent -id "$1" >"$work/shot.xwd" || return 1
+  seen="$(python3 "$picture" box "$work/shot.xwd")"
+  [ "$seen" = "$2" ]
 }
 
 check 640x480 "0 0 640 480" --scale 2

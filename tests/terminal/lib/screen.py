@@ -1,7 +1,7 @@
 """Reads a tmux pane as capture-pane -e -p prints it: which cells have a
 background colour, and which colours. Usage:
-  screen.py box COLUMNS ROWS < capture   the 4:3 picture fills its box: exit 0
-  screen.py same FILE FILE                the percentage of coloured cells whose
+  screen.py box COLUMNS ROWS < capture   the 4:3 picture in its box, black bars: exit 0
+  screen.py same FILE FILE                the percentage of coloured (not black) cells whose
                                          background is the same in both captures
   screen.py changed FILE FILE             how many cells differ in any way
 """
@@ -47,27 +47,36 @@ def cells(text):
             at += 1
 
 
+# How the bars' black reads back, in each of the colour modes.
+BLACK = {(48, 2, 0, 0, 0), (48, 5, 16), (40,)}
+
+
 def check_box(text, columns, rows):
-    coloured = {(r, c) for r, c, bg in cells(text) if bg is not None}
+    """The whole pane painted (the bars black, never the terminal's own
+    background), and the picture's colours within the centred 4:3 box,
+    reaching across most of it."""
+    cells_seen = list(cells(text))
+    unpainted = sum(1 for _, _, bg in cells_seen if bg is None)
+    if len(cells_seen) < columns * rows or unpainted > 0:
+        return f"{unpainted} cells of {columns}x{rows} unpainted, {len(cells_seen)} seen"
+    coloured = {(r, c) for r, c, bg in cells_seen if bg not in BLACK}
     if not coloured:
         return "no coloured cells"
-    top = min(r for r, _ in coloured)
-    bottom = max(r for r, _ in coloured)
-    left = min(c for _, c in coloured)
-    right = max(c for _, c in coloured)
-    height = bottom - top + 1
-    width = right - left + 1
     # Cells twice as tall as wide: a 4:3 picture is 8/3 as many columns as rows.
     want_width = round(rows * 8 / 3) if columns * 3 > rows * 8 else columns
     want_height = rows if columns * 3 > rows * 8 else round(columns * 3 / 8)
+    left = (columns - want_width) / 2
+    top = (rows - want_height) / 2
     problems = []
-    if abs(width - want_width) > 1 or abs(height - want_height) > 1:
-        problems.append(f"box {width}x{height}, want {want_width}x{want_height}")
-    if abs(left - (columns - right - 1)) > 1 or abs(top - (rows - bottom - 1)) > 1:
-        problems.append(f"box not centred: columns {left}..{right}, rows {top}..{bottom}")
-    holes = width * height - len(coloured)
-    if holes > 0:
-        problems.append(f"{holes} cells of the box have no colour")
+    outside = [(r, c) for r, c in coloured
+               if c < left - 1 or c > left + want_width or r < top - 1 or r > top + want_height]
+    if outside:
+        problems.append(f"{len(outside)} coloured cells outside the {want_width}x{want_height} box,"
+                        f" the first at row {outside[0][0]} column {outside[0][1]}")
+    width = max(c for _, c in coloured) - min(c for _, c in coloured) + 1
+    height = max(r for r, _ in coloured) - min(r for r, _ in coloured) + 1
+    if width * 2 < want_width or height * 2 < want_height:
+        problems.append(f"the picture spans only {width}x{height} of {want_width}x{want_height}")
     return "; ".join(problems)
 
 
@@ -81,7 +90,8 @@ def main():
         first, second = (list(cells(open(name).read())) for name in sys.argv[2:4])
         print(sum(1 for a, b in zip(first, second) if a != b) + abs(len(first) - len(second)))
     else:
-        first, second = ({(r, c): bg for r, c, bg in cells(open(name).read()) if bg is not None}
+        first, second = ({(r, c): bg for r, c, bg in cells(open(name).read())
+                          if bg is not None and bg not in BLACK}
                          for name in sys.argv[2:4])
         same = sum(1 for cell, bg in first.items() if second.get(cell) == bg)
         print(100 * same // max(1, len(first)))

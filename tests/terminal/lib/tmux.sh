@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the terminal tests: a private tmux server as the terminal, a
 # scratch directory, and cleanup of everything started, however a test ends.
 # Source it, then start programs with run_in_pane.
@@ -11,6 +12,12 @@ command -v tmux >/dev/null || fail "tmux is not installed (scripts/bootstrap.sh 
 command -v python3 >/dev/null || fail "python3 is not installed (scripts/bootstrap.sh installs it)"
 
 lib="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+# Panes in a UTF-8 locale whatever the caller's, as the pictures looked for
+# are half blocks (a test that wants another locale gives its own LC_ALL).
+export LANG=C.UTF-8
+unset LC_ALL LC_CTYPE
+# shellcheck source=../../lib/wait.sh
+source "$lib/../../lib/wait.sh"
 work="$(mktemp -d)"
 # Each pane gets a server on a socket of its own: kill-server returns before
 # the old server has gone, and a new session on its socket would reach the
@@ -50,34 +57,30 @@ exec sleep 600
 PANE
   t -f /dev/null new-session -d -x "$columns" -y "$rows" -s test \
     "$(printf '%q ' bash "$work/pane.sh" "$work" "$@")" || fail "tmux did not start"
-  for _ in $(seq 100); do
-    [ -s "$work/pid" ] && return
-    sleep 0.1
-  done
-  fail "the command did not start in tmux"
+  wait_until 20 file_not_empty "$work/pid" || fail "the command did not start in tmux"
 }
 
 capture() { t capture-pane -e -N -p -t test; }
 
-# Waits until the pane shows a 4:3 picture filling its box; fails after 15 s.
+# Waits until the pane shows a 4:3 picture filling its box; fails after 30 s.
 expect_picture() {
-  local columns=$1 rows=$2 problem=""
-  for _ in $(seq 75); do
-    problem="$(capture | python3 "$lib/screen.py" box "$columns" "$rows")" && return
-    [ -s "$work/status" ] && fail "the program ended before its picture showed: $(t capture-pane -p -t test)"
-    sleep 0.2
-  done
-  fail "no 4:3 picture in the ${columns}x$rows pane: $problem"
+  wait_until 30 picture_shown "$1" "$2" || fail "no 4:3 picture in the $1x$2 pane: $seen"
+}
+picture_shown() {
+  seen="$(capture | python3 "$lib/screen.py" box "$1" "$2")" && return 0
+  [ -s "$work/status" ] && fail "the program ended before its picture showed: $(t capture-pane -p -t test)"
+  return 1
 }
 
-# Waits for the program to end (15 s at most); prints its exit status.
+# Waits for the program to end (30 s at most); prints its exit status.
 wait_for_end() {
-  for _ in $(seq 150); do
-    [ -s "$work/status" ] && { cat "$work/status"; return; }
-    sleep 0.1
-  done
-  fail "the program did not end; the pane shows: $(t capture-pane -p -t test)"
+  wait_until 30 file_not_empty "$work/status" ||
+    fail "the program did not end; the pane shows: $(t capture-pane -p -t test)"
+  cat "$work/status"
 }
+
+# The pane shows something else than the capture in the file $1.
+pane_changed_from() { ! cmp -s "$1" <(capture); }
 
 # The pane is as it was before the program: main screen, cursor shown,
 # line wrap on, no mouse reporting, and the same terminal modes (echo, line

@@ -1,6 +1,10 @@
+# shellcheck shell=bash
 # Shared by the window tests: a private X server with a window manager, a
 # scratch directory, and cleanup of everything started, however a test ends.
 # Source it, then call require_tools and start_desktop.
+
+# shellcheck source=../../lib/wait.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../lib/wait.sh"
 
 fail() {
   echo "FAIL: $*" >&2
@@ -39,11 +43,7 @@ start_xvfb() {
   : >"$number"  # a number from an earlier server of this screen is no answer
   Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$number" >/dev/null 2>"$number.log" &
   pids+=($!)
-  for _ in $(seq 100); do
-    [ -s "$number" ] && break
-    sleep 0.1
-  done
-  [ -s "$number" ] || fail "Xvfb ($screen) did not start: $(cat "$number.log")"
+  wait_until 20 file_not_empty "$number" || fail "Xvfb ($screen) did not start: $(cat "$number.log")"
   echo ":$(head -n1 "$number")"
 }
 
@@ -58,15 +58,12 @@ start_desktop() {
     # Not in a subshell: the server's pid must reach pids.
     start_xvfb "$screen" >"$work/display"
     desktop_server="${pids[-1]}"
-    export DISPLAY="$(cat "$work/display")"
+    DISPLAY="$(cat "$work/display")"
+    export DISPLAY
     openbox --sm-disable >"$work/openbox.log" 2>&1 &
     wm=$!
     pids+=("$wm")
-    for _ in $(seq 100); do
-      wmctrl -m >/dev/null 2>&1 && return 0
-      kill -0 "$wm" 2>/dev/null || break
-      sleep 0.1
-    done
+    wait_until 20 window_manager_settled "$wm" && wmctrl -m >/dev/null 2>&1 && return 0
     echo "desktop, attempt $attempt: openbox did not start on $DISPLAY:" \
       "$(cat "$work/openbox.log"); the X server is" \
       "$(kill -0 "$desktop_server" 2>/dev/null && echo running || echo gone):" \
@@ -77,22 +74,46 @@ start_desktop() {
   fail "no desktop after three attempts"
 }
 
-# Waits up to 10 s for a shown window of exactly this name and prints its id;
+# The window manager $1 answers, or has ended.
+window_manager_settled() { wmctrl -m >/dev/null 2>&1 || process_gone "$1"; }
+
+# Waits up to 30 s for a shown window of exactly this name and prints its id;
 # one not yet mapped could not take the focus (BadMatch). It asks again
 # rather than with --sync: xdotool's search dies of an X error
 # when a window (such as the last program's) goes away while it looks.
 find_window() {
-  local name="$1" deadline=$((SECONDS + 10)) found
-  while [ "$SECONDS" -lt "$deadline" ]; do
-    found="$(xdotool search --onlyvisible --name "^$name\$" 2>/dev/null | head -n1)"
-    if [ -n "$found" ]; then
-      echo "$found"
-      return 0
-    fi
-    sleep 0.1
-  done
-  return 1
+  found_window=""
+  wait_until 30 window_shown "$1" || return 1
+  echo "$found_window"
 }
+
+# Sets found_window to the first shown window named exactly $1.
+window_shown() {
+  found_window="$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1)"
+  [ -n "$found_window" ]
+}
+
+# Window $1 has its 64 x 64 icon, which the window host makes of the picture
+# at the program's 70th frame: a sign that the program is well into its
+# frames. The whole answer is read before it is searched, since xprop ended
+# early by a closed pipe would fail.
+window_has_icon() {
+  local answer
+  answer="$(xprop -id "$1" _NET_WM_ICON 2>/dev/null)"
+  [[ "$answer" == *"Icon (64 x 64)"* ]]
+}
+
+# The size of window $1, WIDTHxHEIGHT.
+window_size() {
+  (eval "$(xdotool getwindowgeometry --shell "$1")" && echo "${WIDTH}x$HEIGHT")
+}
+window_size_is() {
+  seen="$(window_size "$1")"
+  [ "$seen" = "$2" ]
+}
+
+# No window, shown or not, is named exactly $1.
+no_window_named() { ! xdotool search --name "^$1\$" >/dev/null 2>&1; }
 
 # ringdemo's credit line as the program defines it, without its line break.
 ringdemo_credit_line() {
@@ -105,7 +126,10 @@ ringdemo_credit_line() {
 # Fraction of sampled pixels of window $1 that are not black; "skip" when
 # xwd or python3 is missing.
 lit_fraction() {
-  command -v xwd >/dev/null && command -v python3 >/dev/null || { echo skip; return; }
+  if ! command -v xwd >/dev/null || ! command -v python3 >/dev/null; then
+    echo skip
+    return
+  fi
   xwd -silent -id "$1" | python3 -c '
 import struct, sys
 d = sys.stdin.buffer.read()
@@ -116,4 +140,12 @@ step = bpp // 8
 lit = sum(1 for y in range(0, height, 8) for x in range(0, width, 8)
           if any(px[y * bpl + x * step + i] for i in range(3)))
 print(lit / (((height + 7) // 8) * ((width + 7) // 8)))'
+}
+
+# More than the fraction $2 of window $1 is lit (or it cannot be told: no
+# xwd or python3); leaves the fraction in $seen.
+window_lit() {
+  seen="$(lit_fraction "$1")"
+  [ "$seen" = skip ] && return 0
+  python3 -c "import sys; sys.exit(0 if float('$seen') > $2 else 1)"
 }

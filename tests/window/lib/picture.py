@@ -111,6 +111,11 @@ def main():
         left, top, right, bottom = map(int, sys.argv[3:7])
         inside = [c for row in rows[top:bottom] for c in row[left:right]]
         print(f"{sum(1 for c in inside if sum(c) <= 24) / len(inside):.3f}")
+    elif command == "count":  # FILE R,G,B [LEFT TOP RIGHT BOTTOM]: pixels of that colour
+        colour = tuple(map(int, sys.argv[3].split(",")))
+        left, top, right, bottom = map(int, sys.argv[4:8]) if len(sys.argv) > 4 else (
+            0, 0, len(rows[0]), len(rows))
+        print(sum(1 for row in rows[top:bottom] for c in row[left:right] if tuple(c) == colour))
     elif command == "compare":  # FILE.xwd FILE.png, at the centre of each screen pixel
         left, top, right, bottom = box(rows)
         image = load(sys.argv[3])

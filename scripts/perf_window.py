@@ -1,0 +1,51 @@
+"""The table of programs in a window from perf.sh's cpu.txt: each row's CPU,
+and for the window host its ratio to the bare SDL program handing over the
+same number of rectangles in a window of the same size, from the same run.
+Run on its own, prints the table of the file named."""
+import statistics
+import sys
+
+WAYS = {
+    "cpu": "CPU scaling, changed parts to the window surface (the host's choice here)",
+    "gpu": "SDL's renderer: OpenGL (Mesa, software)",
+    "gpu/software": "SDL's renderer: software",
+    "root/shm": "as a screensaver on the root window: changed parts in shared memory",
+    "root/connection": "as a screensaver on the root window: changed parts through the connection",
+    "window/shm": "as a screensaver in another client's window: changed parts in shared memory",
+    "window/connection": "as a screensaver in another client's window: changed parts through the connection",
+}
+BARE = {"bare": "bare SDL program, whole surface", "bare-parts": "bare SDL program, 39 small rectangles"}
+
+
+def table(path):
+    runs, order = {}, []
+    for line in open(path):
+        name, size, way, p, x, t0, t1, hz = line.split()[:8]
+        secs = float(t1) - float(t0)
+        key = (name, size, way)
+        if key not in runs:
+            runs[key] = []
+            order.append(key)
+        runs[key].append((int(p) / int(hz) / secs, int(x) / int(hz) / secs))
+    median = {k: tuple(statistics.median(r[i] for r in v) for i in (0, 1)) for k, v in runs.items()}
+    lines = [
+        "| Program | Window | Presenting | Program CPU | × bare, same rectangles | X server CPU | × bare, same rectangles | Runs |",
+        "|---|---|---|---:|---:|---:|---:|---:|",
+    ]
+    for key in order:
+        name, size, way = key
+        program, server = median[key]
+        anchor = median.get(("bare-parts", size, "cpu"))
+        ratios = ("—", "—")
+        if anchor and way == "cpu" and name not in BARE and min(anchor) > 0:
+            ratios = (f"{program / anchor[0]:.2f}×", f"{server / anchor[1]:.2f}×")
+        presenting = "—" if name in BARE else WAYS.get(way, way)
+        lines.append(
+            f"| {BARE.get(name, name)} | {size.replace('x', ' × ')} | {presenting} | "
+            f"{program * 100:.2f} % of a core | {ratios[0]} | {server * 100:.2f} % of a core | "
+            f"{ratios[1]} | {len(runs[key])} |")
+    return lines
+
+
+if __name__ == "__main__":
+    print("\n".join(table(sys.argv[1])))

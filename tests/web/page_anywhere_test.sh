@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Builds the web page into BUILD_DIR/web (emscripten) and checks it where
+# people open it: touch screens and phones, file://, embedded, offline, odd
+# URLs and a broken module (page_anywhere_test.py, headless chromium).
+# Usage: page_anywhere_test.sh BUILD_DIR [--screenshots DIR]
+set -euo pipefail
+
+build="$(cd "${1:?usage: $0 BUILD_DIR [--screenshots DIR]}" && pwd)"
+shift
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+for tool in emcmake chromium chromedriver; do
+  command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/bootstrap.sh installs it)"
+done
+[ -x "$build/tools/mode13" ] || fail "no mode13 tool at $build/tools/mode13"
+python=/usr/bin/python3
+"$python" -c 'import selenium, png' 2>/dev/null ||
+  fail "python3-selenium and python3-png are not installed (scripts/bootstrap.sh installs them)"
+
+WEB_BUILD_DIR="$build/web" bash "$root/scripts/web-build.sh" >/dev/null
+
+# The page's icon is seascape's own, as the desktop's icon theme has it.
+theme_icon="$build/hicolor/256x256/apps/seascape.png"
+if [ -f "$theme_icon" ]; then
+  cmp -s "$root/hosts/web/page/icon.png" "$theme_icon" ||
+    fail "hosts/web/page/icon.png is not seascape's theme icon ($theme_icon)"
+fi
+
+credit="$(grep -A1 'credit_line =' "$root/ringdemo/program.hpp" | grep -o '"[^"]*"' |
+  sed -e 's/^"//' -e 's/\\n"$//' -e 's/"$//')"
+exec "$python" "$here/page_anywhere_test.py" "$build/web" "$build/tools/mode13" "$credit" "$@"
