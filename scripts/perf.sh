@@ -6,9 +6,10 @@
 # beside memcpy/memset), the CPU use of each program in a window at 70
 # frames/s under Xvfb beside a bare SDL program, the start-up time to the
 # first presented frame, and the size of ten seconds of each program in
-# each form mode13 record writes, and the recorder beside the ffmpeg
-# command line where it is installed. About twenty minutes. Needs Xvfb and
-# python3.
+# each form mode13 record writes, the recorder beside the ffmpeg command
+# line where it is installed, the terminal host beside a minimal writer and
+# in tmux panes, and the web page. About twenty-five minutes. Needs Xvfb,
+# tmux and python3.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,13 +18,14 @@ out="${PERF_OUT:-docs/performance.md}"
 cpu_seconds="${PERF_CPU_SECONDS:-10}"
 cpu_repeats="${PERF_CPU_REPEATS:-3}"
 startup_runs="${PERF_STARTUP_RUNS:-7}"
-for tool in Xvfb xdotool python3; do
+for tool in Xvfb xdotool tmux python3; do
   command -v "$tool" >/dev/null || { echo "perf: $tool is missing" >&2; exit 1; }
 done
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DMODE13_BENCHMARKS=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" --target ringdemo seascape mode13 \
-  ringdemo_bench seascape_bench hosts_bench raster_bench video_bench bare_present test_client >/dev/null
+  ringdemo_bench seascape_bench hosts_bench raster_bench video_bench terminal_bench bare_present \
+  test_client >/dev/null
 
 work="$(mktemp -d)"
 pids=()
@@ -182,6 +184,10 @@ bash scripts/video-sizes.sh "$build/tools/mode13" >"$work/video.md"
 # The recorder beside the ffmpeg command line on the same raw frames.
 echo "perf: the encoder beside the ffmpeg command line" >&2
 bash scripts/encoder-bench.sh "$build/tools/mode13" >"$work/encoder.md"
+
+# The terminal host: its paint beside a minimal writer, and in tmux panes.
+echo "perf: the terminal host" >&2
+bash scripts/terminal-bench.sh "$build" >"$work/terminal.md"
 
 # The web page in headless chromium.
 echo "perf: the web page" >&2
@@ -440,6 +446,32 @@ for label, key, nbytes in (("yuv420p, 1600 × 1200 (the lossy forms)", "convert/
     t, r = ns(vid[key]), ns(vid[f"memcpy/{nbytes}"])
     w(f"| {label} | {nbytes:,} | {t/1000:.1f} µs | {t/r:.1f}× |")
 w("")
+w("## In a terminal")
+w("")
+w("`scripts/terminal-bench.sh`. First `bench/terminal_bench`: each iteration paints the next of")
+w("70 frames as the painter sees them at its default 35 pictures a second (every other frame of")
+w("the program's 70), beside a minimal half-block writer made in the benchmark (each cell's two")
+w("pixels sampled, 24-bit colours, the changed cells only, one string a frame). CPU is the")
+w("paint's alone, per painted frame; bytes per painted frame. Half blocks are written by the")
+w("host itself (a cell's pixels are the means of the frame pixels they cover, worked out only")
+w("where the frame changed); sixels and kitty images are made by the host at the cells' pixel")
+w("size (cells of 10 × 20), each pixel the frame pixel nearest its centre: sixels in the")
+w("frame's own 256 colours with repeat counts, kitty images deflated (zlib, `o=z`). The last")
+w("column is libchafa's sixels (one thread, work factor 0.1), as the host drew them before.")
+w("")
+terminal = open(f"{work}/terminal.md").read().split("\n\n")
+for line in terminal[0].splitlines():
+    w(line)
+w("")
+w("Then `mode13 run PROGRAM --terminal --report-terminal` in a tmux pane (`COLORTERM=truecolor`,")
+w("half blocks), the process's CPU from `/proc/PID/task/*/schedstat` over 20 s (one core =")
+w("100 %; the program's own frames included), and what `--report-terminal` said of the same")
+w("run. Before (libchafa drawing every frame of the 70 on 4 threads, work factor 0.1):")
+w("ringdemo 85 %, 277 % and 328 % of a core at these sizes, seascape 60 %, 203 % and 262 %.")
+w("")
+for line in terminal[1].splitlines():
+    w(line)
+w("")
 w("## In a browser page (headless chromium)")
 w("")
 w("`scripts/web-bench.sh`: each program for 10 s in the page (`bash scripts/web.sh`), in")
@@ -466,9 +498,10 @@ w("    bash scripts/perf.sh                      # all of the above, into docs/p
 w("    build-perf/bench/raster_bench             # any one benchmark binary on its own")
 w("    build-perf/tools/mode13 run seascape --report-startup")
 w("")
-w("`PERF_CPU_SECONDS`, `PERF_CPU_REPEATS`, `PERF_STARTUP_RUNS`, `PERF_ENCODER_REPEATS` and")
-w("`PERF_OUT` change the window measuring time and runs, the number of start-up runs, of")
-w("runs of each encoder and the file written. Other work on the machine shows in the")
+w("`PERF_CPU_SECONDS`, `PERF_CPU_REPEATS`, `PERF_STARTUP_RUNS`, `PERF_ENCODER_REPEATS`,")
+w("`PERF_TERMINAL_SECONDS` and `PERF_OUT` change the window measuring time and runs, the")
+w("number of start-up runs, of runs of each encoder, the time of each terminal run and the")
+w("file written. Other work on the machine shows in the")
 w("figures: compare the load average above.")
 # Sections of the file this script does not write stay, after its own.
 ours = {l for l in lines if l.startswith("## ")}
