@@ -31,6 +31,9 @@ for program in ringdemo seascape; do
     echo "terminal-bench: $program in a $size pane for ${seconds}s" >&2
     tmux -S "$socket" kill-server 2>/dev/null || true
     rm -f "$work/pid" "$work/report"
+    # The pane's shell notes its pid and sends the tool's report to a file;
+    # its expansions are the pane's, so single-quoted on purpose.
+    # shellcheck disable=SC2016
     tmux -S "$socket" -f /dev/null new-session -d -x "${size%x*}" -y "${size#*x}" \
       "$(printf '%q ' env LANG=C.UTF-8 COLORTERM=truecolor sh -c 'echo $$ >"$0"; r=$1; shift; exec "$@" 2>"$r"' \
         "$work/pid" "$work/report" "$build/tools/mode13" run "$program" --terminal --report-terminal)"
