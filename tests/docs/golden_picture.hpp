@@ -1,8 +1,10 @@
 // Golden pictures compared as a viewer sees them rather than byte for byte:
 // another libpng, zlib or giflib may encode the same picture in other
-// bytes. A PNG is its size, colour table and the index of every pixel; a
-// GIF is its screen and, frame by frame, what is stored (rectangle, delay,
-// disposal, transparency, colour table, indices) and what shows once drawn.
+// bytes. An indexed PNG is its size, colour table and the index of every
+// pixel; a truecolour one (a browser's screenshot) its size and the colour
+// of every pixel, within a stated tolerance; a GIF is its screen and,
+// frame by frame, what is stored (rectangle, delay, disposal, transparency,
+// colour table, indices) and what shows once drawn.
 // On a difference the picture made now and one marking what differs are
 // written into the test's output folder, and the report names them, says
 // what differs and where, and gives the command that makes the golden
@@ -11,6 +13,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <array>
 #include <csetjmp>
 #include <cstdint>
@@ -27,11 +30,21 @@
 
 namespace mode13_test {
 
+// How far a truecolour picture, such as a browser's screenshot, may stray:
+// a pixel differs when one of its channels is more than channel levels off,
+// and the picture differs when more than percent of its pixels do. Another
+// build of a browser may smooth an edge or a letter a little otherwise.
+struct Tolerance {
+  int channel = 0;
+  double percent = 0;
+};
+
 struct GoldenPicture {
   std::filesystem::path expected;  // the picture kept with the sources
   std::filesystem::path made;      // what its command makes now
   std::filesystem::path output;    // where the pictures showing a difference go
   std::string remake;              // the command that makes the expected picture again
+  Tolerance tolerance{};           // for truecolour pictures; indexed ones match exactly
 };
 
 namespace golden {
@@ -223,14 +236,70 @@ inline bool indexed(const DecodedPng& png) {
   return png.ok && png.bit_depth == 8 && png.color_type == PNG_COLOR_TYPE_PALETTE;
 }
 
+inline bool truecolour(const DecodedPng& png) { return png.ok && !png.rgb.empty(); }
+
+inline int channel_distance(std::uint32_t a, std::uint32_t b) {
+  int distance = 0;
+  for (const int shift : {16, 8, 0}) {
+    const int d = static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff);
+    distance = std::max(distance, d < 0 ? -d : d);
+  }
+  return distance;
+}
+
+inline std::string compare_truecolour(const GoldenPicture& golden, const DecodedPng& expected,
+                                      const DecodedPng& made, const std::string& prefix) {
+  std::ostringstream differences;
+  PixelDifference pixels;
+  if (!truecolour(made)) {
+    differences << "  what is made cannot be read as an 8-bit RGB PNG\n";
+  } else if (expected.width != made.width || expected.height != made.height) {
+    differences << "  size: " << expected.width << "x" << expected.height << " expected, "
+                << made.width << "x" << made.height << " made\n";
+  } else {
+    pixels.differs.resize(expected.rgb.size());
+    for (std::size_t i = 0; i < expected.rgb.size(); ++i) {
+      if (channel_distance(expected.rgb[i], made.rgb[i]) <= golden.tolerance.channel) continue;
+      if (pixels.count++ == 0) pixels.first = i;
+      pixels.differs[i] = true;
+    }
+    const double allowed =
+        golden.tolerance.percent / 100 * static_cast<double>(expected.rgb.size());
+    if (static_cast<double>(pixels.count) > allowed) {
+      const std::size_t i = pixels.first;
+      differences << "  pixels: " << pixels.count << " of " << expected.rgb.size()
+                  << " differ by more than " << golden.tolerance.channel
+                  << " in a channel (at most " << golden.tolerance.percent
+                  << "% may), the first at " << position_text(i, static_cast<int>(made.width))
+                  << ": " << colour_text(expected.rgb[i]) << " expected, "
+                  << colour_text(made.rgb[i]) << " made\n";
+    } else {
+      pixels.count = 0;
+    }
+  }
+  if (differences.str().empty()) return "";
+
+  std::string pictures = made_output_folder(golden);
+  pictures += "  made now: " + saved_copy(golden, golden.output / (prefix + "actual.png")) + "\n";
+  if (pixels.count > 0) {
+    const auto path = golden.output / (prefix + "diff.png");
+    if (write_difference_png(path, static_cast<int>(made.width), static_cast<int>(made.height),
+                             expected.rgb, pixels.differs)) {
+      pictures += "  difference: " + path.string() + " (differing pixels in magenta)\n";
+    }
+  }
+  return report(golden, differences.str(), pictures);
+}
+
 inline std::string compare_png(const GoldenPicture& golden, const std::string& prefix) {
   const DecodedPng expected = decode_png(golden.expected.string());
   const DecodedPng made = decode_png(golden.made.string());
+  if (truecolour(expected)) return compare_truecolour(golden, expected, made, prefix);
   std::ostringstream differences;
   PixelDifference pixels;
   std::vector<std::uint32_t> expected_shown;
   if (!indexed(expected)) {
-    differences << "  it cannot be read as an 8-bit indexed PNG\n";
+    differences << "  it cannot be read as an 8-bit indexed or RGB PNG\n";
   } else if (!indexed(made)) {
     differences << "  what is made cannot be read as an 8-bit indexed PNG\n";
   } else {

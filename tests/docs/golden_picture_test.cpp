@@ -130,6 +130,77 @@ INSTANTIATE_TEST_SUITE_P(
                               208}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A screenshot-like truecolour picture: 100 x 50, a gradient.
+std::vector<std::uint32_t> gradient() {
+  std::vector<std::uint32_t> pixels(100 * 50);
+  for (std::size_t i = 0; i < pixels.size(); ++i)
+    pixels[i] = static_cast<std::uint32_t>((i % 100) * 2 << 16 | (i / 100) * 5 << 8 | 0x40);
+  return pixels;
+}
+
+struct TruecolourCase {
+  const char* name;
+  mode13_test::Tolerance tolerance;
+  int brighter;          // added to the blue of the first pixels
+  std::size_t changed;   // how many of them
+  const char* reported;  // nullptr: the pictures match
+};
+
+void PrintTo(const TruecolourCase& c, std::ostream* out) { *out << c.name; }
+
+class TruecolourDifference : public GoldenPictureCompare,
+                             public ::testing::WithParamInterface<TruecolourCase> {};
+
+TEST_P(TruecolourDifference, CountsOnlyWhatIsBeyondTheTolerance) {
+  const TruecolourCase& c = GetParam();
+  ASSERT_TRUE(mode13_test::golden::write_rgb_png(path("expected.png"), 100, 50, gradient()));
+  std::vector<std::uint32_t> made = gradient();
+  for (std::size_t i = 0; i < c.changed; ++i) made[i] += static_cast<std::uint32_t>(c.brighter);
+  ASSERT_TRUE(mode13_test::golden::write_rgb_png(path("made.png"), 100, 50, made));
+
+  GoldenPicture compared = golden("expected.png", "made.png");
+  compared.tolerance = c.tolerance;
+  const std::string report = compare_with_golden(compared);
+  if (c.reported == nullptr) {
+    EXPECT_EQ(report, "");
+    return;
+  }
+  EXPECT_NE(report.find(c.reported), std::string::npos) << report;
+  EXPECT_NE(report.find(output("expected.png.diff.png")), std::string::npos) << report;
+  const auto diff = mode13_test::decode_png(output("expected.png.diff.png"));
+  ASSERT_EQ(diff.pixels.size(), 100u * 50u);
+  for (std::size_t i = 0; i < diff.pixels.size(); ++i)
+    EXPECT_EQ(diff.pixels[i] == mode13_test::golden::mark_index, i < c.changed) << i;
+}
+
+// 50 pixels are 1% of the picture.
+INSTANTIATE_TEST_SUITE_P(
+    Truecolour, TruecolourDifference,
+    ::testing::Values(
+        TruecolourCase{"Exact", {}, 0, 0, nullptr},
+        TruecolourCase{"OneLevelWhenNoneMay",
+                       {},
+                       1,
+                       1,
+                       "pixels: 1 of 5000 differ by more than 0 in a channel (at most 0% may), "
+                       "the first at (0, 0): #000040 expected, #000041 made"},
+        TruecolourCase{"WithinTheChannelTolerance", {8, 0}, 8, 5000, nullptr},
+        TruecolourCase{"PastItInFewEnoughPixels", {8, 1}, 9, 50, nullptr},
+        TruecolourCase{"PastItInTooManyPixels",
+                       {8, 1},
+                       9,
+                       51,
+                       "pixels: 51 of 5000 differ by more than 8 in a channel (at most 1% may)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GoldenPictureCompare, ATruecolourPictureOfAnotherSizeDiffers) {
+  ASSERT_TRUE(mode13_test::golden::write_rgb_png(path("expected.png"), 100, 50, gradient()));
+  ASSERT_TRUE(mode13_test::golden::write_rgb_png(path("made.png"), 50, 100,
+                                                 std::vector<std::uint32_t>(gradient())));
+  const std::string report = compare_with_golden(golden("expected.png", "made.png"));
+  EXPECT_NE(report.find("size: 100x50 expected, 50x100 made"), std::string::npos) << report;
+}
+
 TEST_F(GoldenPictureCompare, TheFirstGifFrameThatDiffersIsReportedAndShown) {
   Capture first = bars(), second = bars(), third = bars();
   second.pixels[0] = 200;

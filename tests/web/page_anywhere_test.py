@@ -9,12 +9,14 @@
   rastertour's pointer and a tap clicks, the on-screen keys type the
   program's keys, and one of them toggles fullscreen; in a phone's viewport
   upright and sideways the keys stay off the picture, the picture is 4:3
-  and whole, and nothing scrolls (screenshots saved on request).
+  and whole, and nothing scrolls; screenshots of both are the README's
+  pictures within a stated tolerance, or saved as them.
 - The one-file page (mode13.html) runs opened from file://, under 300 KB.
 - Two programs embedded side by side in another page both run.
 - Once opened, the page runs again with its server gone (service worker).
 
-Usage: page_anywhere_test.py PAGE_DIR MODE13 [--screenshots DIR]
+Usage: page_anywhere_test.py PAGE_DIR MODE13 CREDIT_LINE [--screenshots DIR]
+                             [--readme-pictures DIR --compare-picture BIN --differences DIR]
 """
 
 import argparse
@@ -303,7 +305,24 @@ def overlap(a, b):
             min(a[1] + a[3], b[1] + b[3]) - max(a[1], b[1]) > 0.5)
 
 
-def check_phone_layout(page, screenshots):
+# A pixel of the README's phone pictures differs when a channel is more
+# than 16 levels off, and a picture is stale when more than 0.1% of its
+# pixels do (as for web_page_test.py's picture of the page).
+README_PICTURE_TOLERANCE = "16,0.1"
+
+
+def compare_with_readme_picture(args, screenshot):
+    compared = subprocess.run(
+        [args.compare_picture, "--tolerance", README_PICTURE_TOLERANCE,
+         os.path.join(args.readme_pictures, os.path.basename(screenshot)), screenshot,
+         args.differences, "bash scripts/record-docs.sh"], stderr=subprocess.PIPE, text=True)
+    assert compared.returncode == 0, compared.stderr
+
+
+# The phone screenshots go into args.screenshots when asked for; else into
+# WORK, to be compared with the README's.
+def check_phone_layout(page, args, work):
+    screenshots = args.screenshots or work
     for name, viewport in [("upright", PHONE_UPRIGHT), ("sideways", PHONE_SIDEWAYS)]:
         start_touch(page, viewport)
         try:
@@ -327,16 +346,18 @@ def check_phone_layout(page, screenshots):
                 assert not overlap(button, picture), f"{name}: a key {button} covers the picture"
                 assert button[0] >= 0 and button[1] >= 0 and button[0] + button[2] <= inner[0] \
                     and button[1] + button[3] <= inner[1], f"{name}: a key {button} is cut"
-            if screenshots:
-                page.tap_key("6")
-                page.drag_pixels((160, 100), (150, 90))
-                page.tap_pixel(60, 50)
-                page.wait_frames(2)
-                page.tap_pixel(250, 150)
-                page.wait_frames(2)
-                page.tap_pixel(60, 150)
-                page.wait_frames(2)
-                page.driver.save_screenshot(os.path.join(screenshots, f"web-page-phone-{name}.png"))
+            page.tap_key("6")
+            page.drag_pixels((160, 100), (150, 90))
+            page.tap_pixel(60, 50)
+            page.wait_frames(2)
+            page.tap_pixel(250, 150)
+            page.wait_frames(2)
+            page.tap_pixel(60, 150)
+            page.wait_frames(2)
+            screenshot = os.path.join(screenshots, f"web-page-phone-{name}.png")
+            page.driver.save_screenshot(screenshot)
+            if not args.screenshots and args.readme_pictures:
+                compare_with_readme_picture(args, screenshot)
             print(f"{name} phone {viewport[0]} x {viewport[1]}: picture "
                   f"{picture[2]:.0f} x {picture[3]:.0f}")
         finally:
@@ -455,7 +476,10 @@ def main():
     parser.add_argument("page_dir")
     parser.add_argument("mode13")
     parser.add_argument("credit_line")
-    parser.add_argument("--screenshots", help="folder for the phone screenshots")
+    parser.add_argument("--screenshots", help="folder to save the README's phone pictures anew")
+    parser.add_argument("--readme-pictures", help="the README's pictures (docs/), to compare with")
+    parser.add_argument("--compare-picture", help="tests/compare_picture, which compares them")
+    parser.add_argument("--differences", help="where compare_picture shows what differs")
     args = parser.parse_args()
     here = os.path.dirname(os.path.abspath(__file__))
 
@@ -497,7 +521,7 @@ def main():
             ("touch: ringdemo and seascape",
              lambda: touch_check(lambda: check_touch_ringdemo_seascape(page, args.credit_line))),
             ("touch: rastertour", lambda: touch_check(lambda: check_touch_rastertour(page))),
-            ("phone layout", lambda: check_phone_layout(page, args.screenshots)),
+            ("phone layout", lambda: check_phone_layout(page, args, work)),
             ("one-file page from file://",
              lambda: check_one_file_page(page, args.mode13, work, one_file)),
             ("two programs embedded", lambda: check_two_embedded(page)),

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the web page into BUILD_DIR/web (emscripten) and checks it where
 # people open it: touch screens and phones, file://, embedded, offline, odd
-# URLs and a broken module (page_anywhere_test.py, headless chromium).
+# URLs and a broken module (page_anywhere_test.py, headless chromium), and
+# the phone screenshots against the README's; --screenshots saves them
+# instead (record-docs.sh).
 # Usage: page_anywhere_test.sh BUILD_DIR [--screenshots DIR]
 set -euo pipefail
 
@@ -18,6 +20,7 @@ for tool in emcmake chromium chromedriver; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/bootstrap.sh installs it)"
 done
 [ -x "$build/tools/mode13" ] || fail "no mode13 tool at $build/tools/mode13"
+[ -x "$build/tests/compare_picture" ] || fail "no compare_picture at $build/tests/compare_picture"
 python=/usr/bin/python3
 "$python" -c 'import selenium, png' 2>/dev/null ||
   fail "python3-selenium and python3-png are not installed (scripts/bootstrap.sh installs them)"
@@ -33,4 +36,6 @@ fi
 
 credit="$(grep -A1 'credit_line =' "$root/ringdemo/program.hpp" | grep -o '"[^"]*"' |
   sed -e 's/^"//' -e 's/\\n"$//' -e 's/"$//')"
-exec "$python" "$here/page_anywhere_test.py" "$build/web" "$build/tools/mode13" "$credit" "$@"
+exec "$python" "$here/page_anywhere_test.py" "$build/web" "$build/tools/mode13" "$credit" \
+  --readme-pictures "$root/docs" --compare-picture "$build/tests/compare_picture" \
+  --differences "$build/tests/differences/docs" "$@"

@@ -18,11 +18,13 @@ Every check runs in each browser.
   over programs' frames and over scattered single pixels.
 - A rastertour click with the mouse draws where it was made.
 - URL parameters that cannot run say why on the page.
-- The picture on the page is 4:3 (a screenshot of the page is saved).
+- The picture on the page is 4:3, and a screenshot of it is the README's
+  picture (docs/web-page.png) within a stated tolerance, or saved as it.
 - The frame cost in the page (program frame and presenting) and the
   browser's CPU per frame are printed.
 
 Usage: web_page_test.py PAGE_DIR MODE13 CREDIT_LINE [--screenshot PNG]
+                       [--readme-picture PNG --compare-picture BIN --differences DIR]
                        [--browser both|chromium|firefox] [--benchmark]
 """
 
@@ -320,6 +322,14 @@ def expect_shot(page, name, frames, pixels, palette):
     assert page.frames() == frames, f"{name}: frames ran after the stop"
 
 
+def check_readme_picture(screenshot, args):
+    compared = subprocess.run(
+        [args.compare_picture, "--tolerance", README_PICTURE_TOLERANCE, args.readme_picture,
+         screenshot, args.differences, "bash scripts/record-docs.sh"],
+        stderr=subprocess.PIPE, text=True)
+    assert compared.returncode == 0, compared.stderr
+
+
 def check_comparisons(page, mode13, work):
     for name, program, clock, frames, keys in COMPARISONS:
         pixels, palette = shot(mode13, work, program, clock, frames, keys)
@@ -506,9 +516,18 @@ def check_rastertour_click_draws(page):
     assert not stray, f"pixels changed away from the line between the clicks: {stray[:5]}"
 
 
+# The README's picture: seascape stopped with the submarine and the boat in view.
+README_PICTURE_QUERY = f"program=seascape&clock={CLOCK}&frames=280"
+# A pixel of the README's picture differs when a channel is more than 16
+# levels off (6%), and the picture is stale when more than 0.1% of its
+# pixels do: room for another build of the browser to smooth an edge or a
+# letter otherwise, none for a fish that moved.
+README_PICTURE_TOLERANCE = "16,0.1"
+
+
 def check_picture_shape(page, screenshot):
-    page.load(f"program=seascape&clock={CLOCK}")
-    page.wait_frames(280)  # the submarine and the boat in view
+    page.load(README_PICTURE_QUERY)
+    page.wait(lambda: page.state() == "stopped", "the stop for the README's picture")
     page.screenshot(screenshot)
     width, height, rows, info = png.Reader(filename=screenshot).asRGBA8()
     rows = [bytes(r) for r in rows]
@@ -643,6 +662,8 @@ def run_checks(page, args, work):
         ("seascape ends on a key", lambda: check_seascape_ends(page)),
         ("rastertour click draws", lambda: check_rastertour_click_draws(page)),
         ("picture is 4:3", lambda: check_picture_shape(page, screenshot)),
+        *([("README picture is the page now", lambda: check_readme_picture(screenshot, args))]
+          if page.name == "chromium" and args.readme_picture and not args.screenshot else []),
         ("frame cost", lambda: report_frame_cost(page)),
     ]
     failures = 0
@@ -667,7 +688,10 @@ def main():
     parser.add_argument("page_dir")
     parser.add_argument("mode13")
     parser.add_argument("credit_line")
-    parser.add_argument("--screenshot")
+    parser.add_argument("--screenshot", help="where to save the README's picture anew")
+    parser.add_argument("--readme-picture", help="the README's picture, to compare with the page")
+    parser.add_argument("--compare-picture", help="tests/compare_picture, which compares them")
+    parser.add_argument("--differences", help="where compare_picture shows what differs")
     parser.add_argument("--browser", choices=["both", *BROWSERS], default="both")
     parser.add_argument("--benchmark", action="store_true",
                         help="print the frame cost table instead of testing")

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the web page into BUILD_DIR/web (emscripten) and checks it in
 # headless Chromium and Firefox against the tool's screenshots
-# (web_page_test.py).
+# (web_page_test.py), and Chromium's screenshot against the README's
+# picture; --screenshot saves that screenshot instead (record-docs.sh).
 # Usage: web_page_test.sh BUILD_DIR [--screenshot PNG]
 set -euo pipefail
 
@@ -18,6 +19,7 @@ for tool in emcmake chromium chromedriver firefox-esr node; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/bootstrap.sh installs it)"
 done
 [ -x "$build/tools/mode13" ] || fail "no mode13 tool at $build/tools/mode13"
+[ -x "$build/tests/compare_picture" ] || fail "no compare_picture at $build/tests/compare_picture"
 # Debian's python, which has Selenium and pypng; not one a version manager put first.
 python=/usr/bin/python3
 "$python" -c 'import selenium, png' 2>/dev/null ||
@@ -31,4 +33,6 @@ WEB_BUILD_DIR="$build/web" bash "$root/scripts/web-build.sh" >/dev/null
 
 credit="$(grep -A1 'credit_line =' "$root/ringdemo/program.hpp" | grep -o '"[^"]*"' |
   sed -e 's/^"//' -e 's/\\n"$//' -e 's/"$//')"
-exec "$python" "$here/web_page_test.py" "$build/web" "$build/tools/mode13" "$credit" "$@"
+exec "$python" "$here/web_page_test.py" "$build/web" "$build/tools/mode13" "$credit" \
+  --readme-picture "$root/docs/web-page.png" --compare-picture "$build/tests/compare_picture" \
+  --differences "$build/tests/differences/docs" "$@"
