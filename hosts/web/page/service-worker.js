@@ -17,15 +17,20 @@ self.addEventListener("fetch", (event) => {
   const request = event.request;
   if (request.method !== "GET" || new URL(request.url).origin !== location.origin) return;
   event.respondWith((async () => {
-    const cache = await caches.open(kept);
+    const cache = caches.open(kept);
     try {
       const response = await fetch(request);
-      if (response.ok) await cache.put(request.url.split("?")[0], response.clone());
+      // Kept as it streams on to the page, which need not wait for the copy.
+      if (response.ok) {
+        const copy = response.clone();
+        event.waitUntil(cache.then((c) => c.put(request.url.split("?")[0], copy)));
+      }
       return response;
     } catch (offline) {
       // The page under any parameters, and the folder's own address, is index.html.
-      const found = await cache.match(request, { ignoreSearch: true }) ||
-                    (request.mode === "navigate" ? await cache.match("index.html") : undefined);
+      const c = await cache;
+      const found = await c.match(request, { ignoreSearch: true }) ||
+                    (request.mode === "navigate" ? await c.match("index.html") : undefined);
       if (found) return found;
       throw offline;
     }
