@@ -13,7 +13,7 @@ bare page shown at the same size, taken in turn REPEATS times:
 Prints markdown: medians, and each program's ratio to the bare page.
 
 Usage: page_bench.py PAGE_DIR [--sizes 1024x768,1920x1080] [--seconds 5]
-                     [--repeats 3] [--loads 5]
+                     [--repeats 3] [--loads 9]
 """
 
 import argparse
@@ -114,8 +114,8 @@ GROUPS = ("main threads", "page compositor", "display compositor", "other")
 def url_of(base, program, shown):
     if program == "bare":
         left, top, width, height = shown
-        return f"{base}/bare_canvas.html?left={left}&top={top}&width={width}&height={height}"
-    return f"{base}/index.html?program={program}&clock={web_page_test.CLOCK}"
+        return f"{base}/bare/bare_canvas.html?left={left}&top={top}&width={width}&height={height}"
+    return f"{base}/page/index.html?program={program}&clock={web_page_test.CLOCK}"
 
 
 def started(page, program):
@@ -128,12 +128,14 @@ def load(page, base, program, shown):
     page.wait(lambda: started(page, program), f"{program} to show frames")
 
 
-def first_frame_ms(page, base, program, shown, loads):
-    times = []
+def first_frame_ms(page, base, shown, loads):
+    """Each page's median over loads, the pages taken in turn."""
+    times = {p: [] for p in PROGRAMS}
     for _ in range(loads):
-        load(page, base, program, shown)
-        times.append(page.js("return window.firstFrameMs"))
-    return statistics.median(times)
+        for program in PROGRAMS:
+            load(page, base, program, shown)
+            times[program].append(page.js("return window.firstFrameMs"))
+    return {p: statistics.median(t) for p, t in times.items()}
 
 
 def cpu_use(page, base, program, shown, seconds):
@@ -168,7 +170,7 @@ def measure(page, base, size, args):
     for _ in range(args.repeats):
         for program in PROGRAMS:
             runs[program].append(cpu_use(page, base, program, shown, args.seconds))
-    first = {p: first_frame_ms(page, base, p, shown, args.loads) for p in PROGRAMS}
+    first = first_frame_ms(page, base, shown, args.loads)
     rows = []
     for program in PROGRAMS:
         total = statistics.median(r[0] for r in runs[program])
@@ -201,12 +203,17 @@ def print_tables(results):
 
 
 class Handler(web_page_test.QuietHandler):
-    """The page's folder, and the bare page beside it."""
+    """The page's folder under /page/ and the bare page under /bare/: apart,
+    so that the page's offline copy (its service worker, for all below its
+    folder) never answers for the bare page."""
 
     def translate_path(self, path):
-        if path.split("?")[0] == "/bare_canvas.html":
+        path = path.split("?")[0]
+        if path == "/bare/bare_canvas.html":
             return os.path.join(here, "bare_canvas.html")
-        return super().translate_path(path)
+        if path.startswith("/page/"):
+            return super().translate_path(path[len("/page"):])
+        return os.path.join(self.directory, "no such file")
 
 
 def main():
@@ -215,7 +222,7 @@ def main():
     parser.add_argument("--sizes", default="1024x768,1920x1080")
     parser.add_argument("--seconds", type=float, default=5)
     parser.add_argument("--repeats", type=int, default=3)
-    parser.add_argument("--loads", type=int, default=5)
+    parser.add_argument("--loads", type=int, default=9)
     args = parser.parse_args()
     sizes = [tuple(int(v) for v in s.split("x")) for s in args.sizes.split(",")]
 
@@ -227,7 +234,8 @@ def main():
     results = []
     try:
         for size in sizes:
-            page = web_page_test.chromium(base, os.path.join(work, f"profile-{size[0]}"), size)
+            page = web_page_test.chromium(f"{base}/page", os.path.join(work, f"profile-{size[0]}"),
+                                          size)
             try:
                 shown, rows = measure(page, base, size, args)
                 results.append((size, shown, rows))

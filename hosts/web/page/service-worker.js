@@ -9,8 +9,11 @@ self.addEventListener("install", (event) => {
   event.waitUntil(caches.open(kept).then((cache) => cache.addAll(files)).then(() => self.skipWaiting()));
 });
 
+// Navigation preload: the browser asks the network for the page while this
+// worker is still starting.
 self.addEventListener("activate", (event) => {
-  event.waitUntil(self.clients.claim());
+  const preload = self.registration.navigationPreload;
+  event.waitUntil(Promise.all([self.clients.claim(), preload ? preload.enable() : null]));
 });
 
 self.addEventListener("fetch", (event) => {
@@ -19,7 +22,7 @@ self.addEventListener("fetch", (event) => {
   event.respondWith((async () => {
     const cache = caches.open(kept);
     try {
-      const response = await fetch(request);
+      const response = (await event.preloadResponse) || await fetch(request);
       // Kept as it streams on to the page, which need not wait for the copy.
       if (response.ok) {
         const copy = response.clone();
