@@ -8,8 +8,8 @@
 # first presented frame, and the size of ten seconds of each program in
 # each form mode13 record writes, the recorder beside the ffmpeg command
 # line where it is installed, the terminal host beside a minimal writer and
-# in tmux panes, and the web page. About twenty-five minutes. Needs Xvfb,
-# tmux and python3.
+# in tmux panes, and the web page beside a bare canvas page in headless
+# chromium. About twenty-five minutes. Needs Xvfb, tmux and python3.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -474,20 +474,35 @@ for line in terminal[1].splitlines():
 w("")
 w("## In a browser page (headless chromium)")
 w("")
-w("`scripts/web-bench.sh`: each program for 10 s in the page (`bash scripts/web.sh`), in")
-w("Debian's chromium without a GPU. The page's own counters give the time per frame spent")
-w("in the program's frames and in presenting; the browser's CPU is the CPU time of all its")
-w("processes per frame, which takes in the canvas work the browser does later, off the")
-w("page's thread, and its compositing of the page. A frame with nothing changed is not")
-w("drawn. Otherwise only the rectangles that changed are (the frame damage the other hosts")
-w("use): converted, upscaled by the page itself, put into the upscaled canvas with")
-w("`putImageData`, and the smooth fit drawn again through clips over the rows they reach,")
-w("each starting at the picture's left edge, so every pixel comes out as in a whole draw. A")
-w("new colour table or canvas size, or a frame changed in more than half its pixels, is")
-w("drawn whole (`putImageData` of the frame and the two canvas draws of the sharp scaling).")
-w("Drawing every changed frame whole, as the page did before, gave (beside it in one run):")
-w("presenting 1.035 ms a frame (ringdemo) and 1.022 ms (seascape) at 1024 x 768, 1.738 ms")
-w("and 1.791 ms at 1920 x 1080; the browser's CPU 9.90 and 9.26 ms, 17.40 and 18.54 ms.")
+w("`scripts/web-bench.sh`, in Debian's chromium, headless and without a GPU. First the page")
+w("(`bash scripts/web.sh`) beside `bench/web/bare_canvas.html`, the least a page can do: a")
+w("320 × 200 canvas put with `putImageData` every animation frame and scaled by CSS to the")
+w("same place and size as the page's picture (`bench/web/page_bench.py`). Chromium's CPU is")
+w("the time on a processor of every thread of all its processes (`/proc/PID/task/*/schedstat`)")
+w("over 5 s, the median of 3 runs taken in turn, as % of a core and per animation frame;")
+w("the first frame is the time from the navigation's start to the first picture put into a")
+w("canvas, the median of 5 loads (the page's later loads go through its offline copy, as a")
+w("visitor's do). The ratios are to the bare page in the same window in the same run; below")
+w("them, the same CPU by thread.")
+w("")
+w("The page's canvas holds the integer nearest-neighbour upscale of the frame (3 × 3 at")
+w("1024 × 768, 960 × 600 pixels), placed over the 4:3 picture, and the browser fits it to")
+w("the picture's size with its own smooth scaling as it composites the page, as it scales")
+w("the bare page's canvas: the page never draws the smooth fit itself. A frame with nothing")
+w("changed is not drawn; otherwise only the rectangles that changed (the frame damage the")
+w("other hosts use) are converted, upscaled by the page and put with `putImageData`. A new")
+w("colour table or picture size, or a frame changed in more than half its pixels, is drawn")
+w("whole (`putImageData` of the frame and one nearest-neighbour canvas draw). The page reads")
+w("its area's size only when a `ResizeObserver` reports a change, and the module's code is")
+w("fetched from the start of the page (a preload) and compiled as it streams in.")
+w("Before, the page drew the smooth fit itself into a canvas of the picture's full size: in")
+w("one run beside the bare page at 1024 × 768 it took 1.23× (ringdemo) and 1.28× (seascape)")
+w("its CPU, the page's main thread 18.2 % of a core against 5.7 %, and 1.50× and 1.39× its")
+w("time to the first frame.")
+w("")
+w("Then each program for 10 s in windows of two sizes, with the page's own counters of the")
+w("time per frame in the program's frames and in presenting (`tests/web/web_page_test.py")
+w("--benchmark`), in chromium and Firefox.")
 w("")
 for line in open(f"{work}/web.md"):
     w(line.rstrip("\n"))

@@ -1,12 +1,20 @@
 #!/usr/bin/env bash
-# The web page's size and frame cost in headless chromium: each program for
-# 10 s in windows of two sizes, the time per frame in the program and in
-# presenting as the page counts it; markdown for docs/performance.md.
+# The web page's cost in headless chromium, as markdown for
+# docs/performance.md: the page beside the bare canvas page
+# (bench/web/page_bench.py: Chromium's CPU and the time to the first frame,
+# ratios from the same run), then each program for 10 s in windows of two
+# sizes with the time per frame in the program and in presenting as the
+# page counts it, and the module's size.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${BUILD:-build}"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
 cmake --build "$build" --target mode13 >/dev/null
-bash tests/web/web_page_test.sh "$build" --benchmark
+bash tests/web/web_page_test.sh "$build" --benchmark >"$work/frames.md"
+/usr/bin/python3 bench/web/page_bench.py "$build/web"
+echo
+cat "$work/frames.md"
 echo
 echo "| File | Size | Compressed (gzip -9) |"
 echo "|---|---:|---:|"

@@ -2,7 +2,7 @@
 from the disk: the module's JavaScript inlined, its WebAssembly inlined as
 base64 (given to the module as Module.wasmBinary, so nothing is fetched),
 the icon as a data URL, and without the manifest (nothing to install from
-a file).
+a file), and without the module's preload (it is inline).
 
 Usage: one_file_page.py INDEX_HTML MODULE_JS MODULE_WASM ICON_PNG OUT_HTML
 """
@@ -41,6 +41,9 @@ def main():
                  '</script>')
     replace_once('<link rel="icon" href="icon.png">', f'<link rel="icon" href="{icon_url}">')
     replace_once('<link rel="manifest" href="manifest.webmanifest">\n', '')
+    replace_once('<!-- The module\'s code is fetched from the start, compiled as it arrives. -->\n'
+                 '<link rel="preload" href="mode13.wasm" as="fetch" type="application/wasm" '
+                 'crossorigin>\n', '')
     with open(out + ".part", "w", encoding="utf-8") as f:
         f.write(page)
     os.replace(out + ".part", out)

@@ -12,25 +12,33 @@
 
 namespace hosts::page {
 
-// The canvas's size in device pixels, as it is laid out now; the canvas's
-// own pixel size is set to match, so the page never scales it again.
-struct CanvasSize {
+// The size of the page's area for the picture in device pixels, as last
+// laid out: the page observes it as it changes, so reading it costs no
+// layout of the page.
+struct AreaSize {
   int width = 0;
   int height = 0;
+  double ratio = 1;  // device pixels to a CSS pixel
 };
-CanvasSize fit_canvas_to_layout();
+AreaSize picture_area();
 
-// Draws 320 x 200 RGBA pixels into picture on the canvas: an integer
-// nearest-neighbour upscale by factors, then a smooth fit to picture. Given
-// the rectangles of the frame that changed since the last draw (with the
-// same picture and factors), draws only what they reach, pixel for pixel as
-// a whole draw would; given none, draws everything.
-void draw_picture(const std::uint8_t* rgba, const ScreenRect& picture, UpscaleFactors factors,
+// Puts the screen's canvas over picture (device pixels of the area), with
+// the 320 x 200 picture upscaled by factors as its own pixels: the browser
+// fits those smoothly to the picture's size as it composites the page, so
+// the page itself only ever draws the sharp upscale. A canvas given a new
+// size is cleared.
+void place_screen(const ScreenRect& picture, UpscaleFactors factors);
+
+// Draws 320 x 200 RGBA pixels into the screen's canvas, each as factors.x x
+// factors.y of its pixels (the factors place_screen was given). Given the
+// rectangles of the frame that changed since the last draw, draws only
+// them, pixel for pixel as a whole draw would; given none, draws
+// everything.
+void draw_picture(const std::uint8_t* rgba, UpscaleFactors factors,
                   std::span<const ScreenRect> changed = {});
-// The same whole draw onto canvases of its own (Module.page.aside), the
-// screen's size, which tests hold beside the screen.
-void draw_picture_aside(const std::uint8_t* rgba, const ScreenRect& picture,
-                        UpscaleFactors factors);
+// The same whole draw onto a canvas of its own (Module.page.aside), the
+// screen canvas's size, which tests hold beside the screen.
+void draw_picture_aside(const std::uint8_t* rgba, UpscaleFactors factors);
 
 void show_running(std::string_view program);
 // The program's end: its standard error text and exit status, and a way to

@@ -31,7 +31,7 @@
 namespace hosts {
 namespace {
 
-// The largest intermediate picture of the upscale, per side.
+// The largest the screen's canvas grows, per side.
 constexpr int largest_upscale = 8192;
 
 class CanvasDisplay final : public pc::Display {
@@ -45,14 +45,16 @@ class CanvasDisplay final : public pc::Display {
   void close() override { pc::set_mouse_present(false); }
 
   // Draws only what changed: most frames of these programs change a few
-  // pixels, many change none. A new colour table or canvas size, or a
+  // pixels, many change none. A new colour table or picture size, or a
   // frame changed in most places, is drawn whole.
   void present(const pc::FrameBuffer& frame, const pc::DacPalette& dac) override {
-    const page::CanvasSize size = page::fit_canvas_to_layout();
-    const bool resized = size.width != canvas_.width || size.height != canvas_.height;
+    const page::AreaSize area = page::picture_area();
+    const bool resized = area.width != area_.width || area.height != area_.height;
     if (resized) {
-      canvas_ = size;
-      picture_ = letterbox(size.width, size.height, /*square_pixels=*/false);
+      area_ = area;
+      picture_ = letterbox(area.width, area.height, /*square_pixels=*/false);
+      factors_ = upscale_factors(picture_, largest_upscale);
+      if (picture_.w > 0 && picture_.h > 0) page::place_screen(picture_, factors_);
     }
     if (picture_.w <= 0 || picture_.h <= 0) {
       shown_ = false;
@@ -62,13 +64,11 @@ class CanvasDisplay final : public pc::Display {
     const std::vector<ScreenRect>& changed = rgba_.update(frame, dac);
     if (changed.empty()) return;
     shown_ = true;
-    const bool whole = rgba_.whole_frame() || mostly_changed(changed);
-    const auto factors = upscale_factors(picture_, largest_upscale);
-    if (whole) {
-      page::draw_picture(bytes(rgba_.pixels()), picture_, factors);
+    if (rgba_.whole_frame() || mostly_changed(changed)) {
+      page::draw_picture(bytes(rgba_.pixels()), factors_);
       ++presents_.whole;
     } else {
-      page::draw_picture(bytes(rgba_.pixels()), picture_, factors, changed);
+      page::draw_picture(bytes(rgba_.pixels()), factors_, changed);
       ++presents_.changed_only;
     }
   }
@@ -80,13 +80,13 @@ class CanvasDisplay final : public pc::Display {
     if (!shown_) return;
     aside_.resize(pc::frame_buffer_size);
     frame_through(pc::video_memory(), rgba_.lookup(), aside_);
-    page::draw_picture_aside(bytes(aside_), picture_, upscale_factors(picture_, largest_upscale));
+    page::draw_picture_aside(bytes(aside_), factors_);
   }
 
-  // Where the canvas point (CSS pixels) falls on the frame buffer.
+  // Where the point of the picture's area (CSS pixels) falls on the frame
+  // buffer.
   FramePoint frame_point(double css_x, double css_y) const {
-    const double ratio = emscripten_get_device_pixel_ratio();
-    return output_to_frame(css_x * ratio, css_y * ratio, picture_);
+    return output_to_frame(css_x * area_.ratio, css_y * area_.ratio, picture_);
   }
 
   struct Presents {
@@ -108,8 +108,9 @@ class CanvasDisplay final : public pc::Display {
     return reinterpret_cast<const std::uint8_t*>(pixels.data());
   }
 
-  page::CanvasSize canvas_;
-  ScreenRect picture_;
+  page::AreaSize area_;
+  ScreenRect picture_;  // where the screen's canvas lies in the area
+  UpscaleFactors factors_;
   bool shown_ = false;
   ArgbFrame rgba_{ChannelOrder::rgba_bytes};  // the frame as the canvas takes it
   std::vector<std::uint32_t> aside_;
@@ -293,9 +294,10 @@ void listen() {
   const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
   emscripten_set_keydown_callback(window, nullptr, true, on_key_down);
   emscripten_set_keyup_callback(window, nullptr, true, on_key_up);
-  emscripten_set_mousedown_callback("#screen", nullptr, true, on_mouse);
+  // The picture's whole area, its bars beside the picture too.
+  emscripten_set_mousedown_callback("#picture", nullptr, true, on_mouse);
   emscripten_set_mouseup_callback(window, nullptr, true, on_mouse);
-  emscripten_set_mousemove_callback("#screen", nullptr, true, on_mouse);
+  emscripten_set_mousemove_callback("#picture", nullptr, true, on_mouse);
   emscripten_set_blur_callback(window, nullptr, true, on_blur);
   emscripten_set_visibilitychange_callback(nullptr, true, on_visibility);
 }

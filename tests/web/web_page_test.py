@@ -13,9 +13,10 @@ Every check runs in each browser.
   its credit line and exit status on the page, and runs again; seascape
   ends on any key. The browser's own action is held back only for keys the
   program takes; Alt+Enter toggles fullscreen.
-- Presents that draw only what changed leave the canvas exactly as a draw
-  of the whole picture would, with the smooth fit and the whole-number one,
-  over programs' frames and over scattered single pixels.
+- Presents that draw only what changed leave the canvas (the sharp upscale
+  the browser fits to the picture) exactly as a draw of the whole picture
+  would, in areas of several sizes, over programs' frames and over
+  scattered single pixels.
 - A rastertour click with the mouse draws where it was made.
 - URL parameters that cannot run say why on the page.
 - The picture on the page is 4:3, and a screenshot of it is the README's
@@ -88,10 +89,11 @@ REAL_CLOCKS = [
 ]
 
 
-# name, URL parameters, the canvas's size (CSS pixels) set once the program
-# runs (None: the page's own)
+# name, URL parameters, the size of the picture's area (CSS pixels) set once
+# the program runs (None: the page's own); the canvas takes the size of the
+# upscale for the picture that fits it
 CHANGES_DRAWN = [
-    ("seascape, smooth fit", f"program=seascape&clock={CLOCK}&frames=200", None),
+    ("seascape, in the page's own area", f"program=seascape&clock={CLOCK}&frames=200", None),
     ("ringdemo, whole-number fit (5 x 6) after a resize, new colours midway",
      f"program=ringdemo&clock={CLOCK}&frames=200&key=100:space", (1600, 1200)),
 ]
@@ -350,6 +352,15 @@ def check_real_clocks(page, mode13, work):
         expect_shot(page, f"{program} with the browser's clock at {utc}", frames, pixels, palette)
 
 
+# The picture's area set to a size of CSS pixels.
+RESIZE_PICTURE_AREA = """
+const s = document.getElementById("picture").style;
+s.flex = "none";
+s.width = arguments[0] + "px";
+s.height = arguments[1] + "px";
+"""
+
+
 # The screen's canvas against the same picture drawn whole aside: the number
 # of pixels that differ, the first of them, and the canvas's size.
 COMPARE_WITH_WHOLE_DRAW = """
@@ -373,8 +384,7 @@ def check_changes_drawn_exactly(page):
     for name, query, css_size in CHANGES_DRAWN:
         page.load(query)
         if css_size:
-            page.js("const s = document.getElementById('screen').style;"
-                    "s.width = arguments[0] + 'px'; s.height = arguments[1] + 'px';", *css_size)
+            page.js(RESIZE_PICTURE_AREA, *css_size)
         page.wait(lambda: page.state() == "stopped", f"{name}: the stop")
         whole, changed_only = page.js("return mode13.presents()")
         assert changed_only >= 100 and whole + changed_only <= page.frames() + 1, \
@@ -405,8 +415,9 @@ def check_scattered_changes_drawn_exactly(page):
     page.wait(lambda: page.state() == "stopped", "the stop")
     for seed, css_size in [(1, None), (2, (1001, 577)), (3, (333, 1000))]:
         if css_size:
-            page.js("const s = document.getElementById('screen').style;"
-                    "s.width = arguments[0] + 'px'; s.height = arguments[1] + 'px';", *css_size)
+            page.js(RESIZE_PICTURE_AREA, *css_size)
+            page.wait(lambda: page.js("const a = Module.page.area; return [a.width, a.height];")
+                      == list(css_size), f"the page to see its picture's area at {css_size}")
         before = page.js("return mode13.presents()")
         page.js(SCATTER_PIXELS, seed)
         whole, changed_only = (a - b for a, b in zip(page.js("return mode13.presents()"), before))

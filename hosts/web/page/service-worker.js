@@ -9,23 +9,31 @@ self.addEventListener("install", (event) => {
   event.waitUntil(caches.open(kept).then((cache) => cache.addAll(files)).then(() => self.skipWaiting()));
 });
 
+// Navigation preload: the browser asks the network for the page while this
+// worker is still starting.
 self.addEventListener("activate", (event) => {
-  event.waitUntil(self.clients.claim());
+  const preload = self.registration.navigationPreload;
+  event.waitUntil(Promise.all([self.clients.claim(), preload ? preload.enable() : null]));
 });
 
 self.addEventListener("fetch", (event) => {
   const request = event.request;
   if (request.method !== "GET" || new URL(request.url).origin !== location.origin) return;
   event.respondWith((async () => {
-    const cache = await caches.open(kept);
+    const cache = caches.open(kept);
     try {
-      const response = await fetch(request);
-      if (response.ok) await cache.put(request.url.split("?")[0], response.clone());
+      const response = (await event.preloadResponse) || await fetch(request);
+      // Kept as it streams on to the page, which need not wait for the copy.
+      if (response.ok) {
+        const copy = response.clone();
+        event.waitUntil(cache.then((c) => c.put(request.url.split("?")[0], copy)));
+      }
       return response;
     } catch (offline) {
       // The page under any parameters, and the folder's own address, is index.html.
-      const found = await cache.match(request, { ignoreSearch: true }) ||
-                    (request.mode === "navigate" ? await cache.match("index.html") : undefined);
+      const c = await cache;
+      const found = await c.match(request, { ignoreSearch: true }) ||
+                    (request.mode === "navigate" ? await c.match("index.html") : undefined);
       if (found) return found;
       throw offline;
     }
