@@ -11,6 +11,11 @@
 namespace mode13 {
 namespace {
 
+bool is_whole_number(std::string_view word) {
+  return !word.empty() && std::all_of(word.begin(), word.end(),
+                                      [](unsigned char c) { return std::isdigit(c) != 0; });
+}
+
 std::string lower(std::string_view text) {
   std::string result(text);
   std::transform(result.begin(), result.end(), result.begin(),
@@ -242,7 +247,17 @@ std::optional<int> CommandLine::parse(int argc, const char* const* argv, std::os
                                       std::ostream& err) {
   // CLI11 takes the words last first.
   std::vector<std::string> words;
-  for (int i = argc - 1; i > 0; --i) words.emplace_back(argv[i]);
+  for (int i = argc - 1; i > 0; --i) {
+    // "--fps N" was the speed before --fps became the frame-rate counter,
+    // and screensaver settings keep it in their saved command lines; no
+    // program or other word is a bare number, so it is still the speed.
+    if (i > 1 && std::string_view(argv[i - 1]) == "--fps" && is_whole_number(argv[i])) {
+      words.emplace_back(std::string("--fps=") + argv[i]);
+      --i;
+      continue;
+    }
+    words.emplace_back(argv[i]);
+  }
   last_word_ = words.empty() ? std::string() : words.front();
   // Set only now: the commands would take it over, and a second command
   // would be parsed as one rather than refused.

@@ -144,7 +144,7 @@ CLI::App& add_run_command(CommandLine& line, RunOptions& options, ProgramList pr
       ->check(check_with(parse_fps));
   run.add_flag("--fps{show}", options.fps,
                "Show the frame rate in the picture's top left corner, as screensaver hacks "
-               "do (--fps=N, the old spelling of --speed N, still sets the speed)")
+               "do (--fps N or --fps=N, the old spelling of --speed N, still sets the speed)")
       ->type_name("")
       ->check(CLI::Validator(
           [](std::string& text) {

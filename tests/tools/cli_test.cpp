@@ -102,7 +102,7 @@ TEST_F(Mode13Tool, BadArgumentsAreNamedAndWriteNothing) {
       {{"run", "ringdemo", "--speed", "fast"}, "not a whole number"},
       {{"run", "ringdemo", "--fps=0"}, "frame rate '0' is out of range: 1..1000"},
       {{"run", "ringdemo", "--fps=fast"}, "not a whole number"},
-      {{"run", "ringdemo", "--fps", "60"}, "unexpected argument 60"},
+      {{"run", "ringdemo", "--fps", "0"}, "frame rate '0' is out of range: 1..1000"},
       {{"run", "ringdemo", "--clock", "1970-01-01"}, "clock '1970-01-01'"},
       {{"run", "ringdemo", "--window-id", "0x"}, "window id '0x' is no X window id"},
       {{"run", "ringdemo", "--size", "640"}, "window size '640' is not WIDTHxHEIGHT"},
