@@ -20,6 +20,11 @@ packages=(mode13 libmode13-dev libmode13-0)
 root="$work/root"
 usr="$root/usr"
 
+# What the machine's own package database and library cache are now: the
+# test must leave them as they are.
+machine_state() { dpkg -l; md5sum /var/lib/dpkg/status /etc/ld.so.cache 2>/dev/null; }
+machine_state >"$work/machine-before"
+
 (cd "$build" && cpack -G DEB -B "$work/debs" >"$work/cpack.log" 2>&1) ||
   fail "cpack: $(tail -5 "$work/cpack.log")"
 
@@ -140,6 +145,9 @@ libs=" $(pkg-config --libs mode13-raster) "
    $libs != *tool* ]] ||
   fail "pkg-config mode13-raster gives$libs"
 
+flags=$(pkg-config --cflags mode13 mode13-raster)
+[[ $flags != *-std* ]] || fail "pkg-config puts a language standard into the user's flags: $flags"
+
 # The same with pkg-config instead of CMake.
 read -ra pkg_flags < <(pkg-config --cflags --libs mode13) || fail "pkg-config does not know mode13"
 g++ -std=c++20 -o hello-pc "$source_dir/examples/hello/hello.cpp" "${pkg_flags[@]}" \
@@ -147,4 +155,7 @@ g++ -std=c++20 -o hello-pc "$source_dir/examples/hello/hello.cpp" "${pkg_flags[@
   >"$work/pkg-config.log" 2>&1 || fail "building hello with pkg-config: $(tail -5 "$work/pkg-config.log")"
 ./hello-pc list | grep -q '^hello ' || fail "hello built with pkg-config does not run"
 
+machine_state >"$work/machine-after"
+cmp -s "$work/machine-before" "$work/machine-after" ||
+  fail "the machine's packages changed: $(diff "$work/machine-before" "$work/machine-after" | head -5)"
 echo "ok: installed packages run, and hello builds against them"
