@@ -106,10 +106,21 @@ TEST_F(Video, LosslessFormsDecodeToExactlyTheScreensDrawn) {
     std::string codec, pixels;
     int pixel_width, pixel_height;
     int aspect_num, aspect_den;  // each pixel shows so wide against its height
+    int coded_num, coded_den;    // the same in the codec's own headers
   } cases[] = {
       // A palette re-roll: every colour register changes.
-      {"a.mp4", {"ringdemo", 70, 1, {"--lossless"}, {{12, "space"}}}, "h264", "gbrp", 1, 1, 5, 6},
-      // WebM stores the shown width in whole pixels: 267 for 266.67.
+      {"a.mp4",
+       {"ringdemo", 70, 1, {"--lossless"}, {{12, "space"}}},
+       "h264",
+       "gbrp",
+       1,
+       1,
+       5,
+       6,
+       5,
+       6},
+      // WebM stores the shown width in whole pixels: 267 for 266.67. VP9
+      // has no place for it.
       {"a.webm",
        {"rastertour", 71, 2, {"--lossless"}, {{10, "tab"}, {20, "right"}, {30, "3"}}},
        "vp9",
@@ -117,7 +128,9 @@ TEST_F(Video, LosslessFormsDecodeToExactlyTheScreensDrawn) {
        1,
        1,
        267,
-       320},
+       320,
+       0,
+       1},
       {"a.mkv",
        {"seascape", 70, 3, {"--lossless", "--scale", "2"}, {}},
        "ffv1",
@@ -125,8 +138,19 @@ TEST_F(Video, LosslessFormsDecodeToExactlyTheScreensDrawn) {
        2,
        2,
        5,
+       6,
+       5,
        6},
-      {"b.mkv", {"ringdemo", 20, 1, {"--lossless", "--aspect"}, {}}, "ffv1", "bgr0", 5, 6, 1, 1},
+      {"b.mkv",
+       {"ringdemo", 20, 1, {"--lossless", "--aspect"}, {}},
+       "ffv1",
+       "bgr0",
+       5,
+       6,
+       1,
+       1,
+       1,
+       1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name + " " + c.recording.program);
@@ -149,6 +173,8 @@ TEST_F(Video, LosslessFormsDecodeToExactlyTheScreensDrawn) {
     EXPECT_EQ(video.height, 200 * c.pixel_height);
     EXPECT_EQ(video.aspect_num, c.aspect_num);
     EXPECT_EQ(video.aspect_den, c.aspect_den);
+    EXPECT_EQ(video.coded_aspect_num, c.coded_num);
+    EXPECT_EQ(video.coded_aspect_den, c.coded_den);
     EXPECT_NEAR(shown_aspect(video), 4.0 / 3.0, 0.002);
     expect_timing(video, r.frames, r.every);
     EXPECT_EQ(files(), std::vector<std::string>{c.name});
