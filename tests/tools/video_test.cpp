@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mode13/tools/cli.hpp"
@@ -320,6 +322,39 @@ TEST_F(Video, TenSecondsAt60Or30AreTenSecondsAtTheLevelTheyNeed) {
     EXPECT_EQ(video.profile, "High");
     EXPECT_EQ(video.level, c.level);
     std::filesystem::remove(path("sea.mp4"));
+  }
+}
+
+// The size mpv shows a video at, played without a window or sound, its
+// home in dir so it keeps nothing of its own; {0, 0} when it did not play.
+std::pair<int, int> mpv_shown_size(const std::string& video, const std::string& dir) {
+  const std::string command = "HOME='" + dir +
+                              "' mpv --no-config --vo=null --ao=null --frames=1"
+                              " --msg-level=all=no,term-msg=info"
+                              " '--term-playing-msg=shown ${dwidth} ${dheight}' '" +
+                              video + "' </dev/null 2>/dev/null";
+  std::FILE* out = ::popen(command.c_str(), "r");
+  if (out == nullptr) return {0, 0};
+  int width = 0, height = 0;
+  if (std::fscanf(out, "shown %d %d", &width, &height) != 2) width = height = 0;
+  ::pclose(out);
+  return {width, height};
+}
+
+TEST_F(Video, MpvShowsTheLosslessFormsAt4To3) {
+  if (std::system("command -v mpv >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "mpv is not installed (scripts/bootstrap.sh installs it)";
+  }
+  for (const std::string name : {"a.mp4", "a.webm", "a.mkv"}) {
+    SCOPED_TRACE(name);
+    const Outcome result = record({"ringdemo", 3, 1, {"--lossless"}, {}}, path(name));
+    ASSERT_EQ(result.status, 0) << result.err;
+    const auto [width, height] = mpv_shown_size(path(name), dir().string());
+    // One side as stored, the other within a line of 4:3: mpv shows WebM's
+    // 267 x 200 at 320 x 239.
+    EXPECT_TRUE(width == 320 || height == 200) << width << " x " << height;
+    EXPECT_LE(std::abs(width * 3 - height * 4), 4) << width << " x " << height;
+    std::filesystem::remove(path(name));
   }
 }
 
