@@ -369,6 +369,9 @@ struct VideoRecorder::State {
     for (AVFrame*& picture : pictures) {
       picture = allocate_frame(codec.pixels, settings.scale.width(), settings.scale.height());
       if (picture == nullptr) return fail("out of memory");
+      // The frames carry the sample aspect too: FFV1 stores theirs in its
+      // slices, not the encoder's.
+      picture->sample_aspect_ratio = encoder->sample_aspect_ratio;
       spare.push_back(picture);
     }
     packet = av_packet_alloc();

@@ -28,6 +28,11 @@ struct DecodedVideo {
   // the container: 1:1 when none is stored.
   int aspect_num = 1;
   int aspect_den = 1;
+  // The sample aspect the codec's own headers give the frames (H.264's
+  // VUI, FFV1's slices), which a player reading the stream alone goes by:
+  // 0:1 when they give none.
+  int coded_aspect_num = 0;
+  int coded_aspect_den = 1;
   std::string profile;              // e.g. "High"; "" when the codec has none
   int level = 0;                    // H.264's times 10, e.g. 42; negative when unknown
   double duration = 0;              // the file's running time in seconds
@@ -125,10 +130,12 @@ inline DecodedVideo decode_video(const std::string& path,
   if (index < 0 || codec == nullptr) return done("no video stream");
   const AVStream* stream = format->streams[index];
   decoder = avcodec_alloc_context3(codec);
-  if (decoder == nullptr || avcodec_parameters_to_context(decoder, stream->codecpar) < 0 ||
-      avcodec_open2(decoder, codec, nullptr) < 0) {
+  if (decoder == nullptr || avcodec_parameters_to_context(decoder, stream->codecpar) < 0) {
     return done("no decoder");
   }
+  // Not the container's: the frames carry only what the codec stores.
+  decoder->sample_aspect_ratio = AVRational{0, 1};
+  if (avcodec_open2(decoder, codec, nullptr) < 0) return done("no decoder");
   video.container = format->iformat->name;
   video.codec = codec->name;
   video.width = stream->codecpar->width;
@@ -148,6 +155,10 @@ inline DecodedVideo decode_video(const std::string& path,
 
   const auto receive = [&]() {
     while (avcodec_receive_frame(decoder, frame) >= 0) {
+      if (video.frame_times.empty()) {
+        video.coded_aspect_num = frame->sample_aspect_ratio.num;
+        video.coded_aspect_den = frame->sample_aspect_ratio.den;
+      }
       video.frame_times.push_back(static_cast<double>(frame->best_effort_timestamp) *
                                   av_q2d(stream->time_base));
       if (on_frame) on_frame(detail::rgb_of(*frame, to_rgb));

@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mode13/tools/cli.hpp"
@@ -106,10 +108,21 @@ TEST_F(Video, LosslessFormsDecodeToExactlyTheScreensDrawn) {
     std::string codec, pixels;
     int pixel_width, pixel_height;
     int aspect_num, aspect_den;  // each pixel shows so wide against its height
+    int coded_num, coded_den;    // the same in the codec's own headers
   } cases[] = {
       // A palette re-roll: every colour register changes.
-      {"a.mp4", {"ringdemo", 70, 1, {"--lossless"}, {{12, "space"}}}, "h264", "gbrp", 1, 1, 5, 6},
-      // WebM stores the shown width in whole pixels: 267 for 266.67.
+      {"a.mp4",
+       {"ringdemo", 70, 1, {"--lossless"}, {{12, "space"}}},
+       "h264",
+       "gbrp",
+       1,
+       1,
+       5,
+       6,
+       5,
+       6},
+      // WebM stores the shown width in whole pixels: 267 for 266.67. VP9
+      // has no place for it.
       {"a.webm",
        {"rastertour", 71, 2, {"--lossless"}, {{10, "tab"}, {20, "right"}, {30, "3"}}},
        "vp9",
@@ -117,7 +130,9 @@ TEST_F(Video, LosslessFormsDecodeToExactlyTheScreensDrawn) {
        1,
        1,
        267,
-       320},
+       320,
+       0,
+       1},
       {"a.mkv",
        {"seascape", 70, 3, {"--lossless", "--scale", "2"}, {}},
        "ffv1",
@@ -125,8 +140,19 @@ TEST_F(Video, LosslessFormsDecodeToExactlyTheScreensDrawn) {
        2,
        2,
        5,
+       6,
+       5,
        6},
-      {"b.mkv", {"ringdemo", 20, 1, {"--lossless", "--aspect"}, {}}, "ffv1", "bgr0", 5, 6, 1, 1},
+      {"b.mkv",
+       {"ringdemo", 20, 1, {"--lossless", "--aspect"}, {}},
+       "ffv1",
+       "bgr0",
+       5,
+       6,
+       1,
+       1,
+       1,
+       1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name + " " + c.recording.program);
@@ -149,6 +175,8 @@ TEST_F(Video, LosslessFormsDecodeToExactlyTheScreensDrawn) {
     EXPECT_EQ(video.height, 200 * c.pixel_height);
     EXPECT_EQ(video.aspect_num, c.aspect_num);
     EXPECT_EQ(video.aspect_den, c.aspect_den);
+    EXPECT_EQ(video.coded_aspect_num, c.coded_num);
+    EXPECT_EQ(video.coded_aspect_den, c.coded_den);
     EXPECT_NEAR(shown_aspect(video), 4.0 / 3.0, 0.002);
     expect_timing(video, r.frames, r.every);
     EXPECT_EQ(files(), std::vector<std::string>{c.name});
@@ -294,6 +322,39 @@ TEST_F(Video, TenSecondsAt60Or30AreTenSecondsAtTheLevelTheyNeed) {
     EXPECT_EQ(video.profile, "High");
     EXPECT_EQ(video.level, c.level);
     std::filesystem::remove(path("sea.mp4"));
+  }
+}
+
+// The size mpv shows a video at, played without a window or sound, its
+// home in dir so it keeps nothing of its own; {0, 0} when it did not play.
+std::pair<int, int> mpv_shown_size(const std::string& video, const std::string& dir) {
+  const std::string command = "HOME='" + dir +
+                              "' mpv --no-config --vo=null --ao=null --frames=1"
+                              " --msg-level=all=no,term-msg=info"
+                              " '--term-playing-msg=shown ${dwidth} ${dheight}' '" +
+                              video + "' </dev/null 2>/dev/null";
+  std::FILE* out = ::popen(command.c_str(), "r");
+  if (out == nullptr) return {0, 0};
+  int width = 0, height = 0;
+  if (std::fscanf(out, "shown %d %d", &width, &height) != 2) width = height = 0;
+  ::pclose(out);
+  return {width, height};
+}
+
+TEST_F(Video, MpvShowsTheLosslessFormsAt4To3) {
+  if (std::system("command -v mpv >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "mpv is not installed (scripts/bootstrap.sh installs it)";
+  }
+  for (const std::string name : {"a.mp4", "a.webm", "a.mkv"}) {
+    SCOPED_TRACE(name);
+    const Outcome result = record({"ringdemo", 3, 1, {"--lossless"}, {}}, path(name));
+    ASSERT_EQ(result.status, 0) << result.err;
+    const auto [width, height] = mpv_shown_size(path(name), dir().string());
+    // One side as stored, the other within a line of 4:3: mpv shows WebM's
+    // 267 x 200 at 320 x 239.
+    EXPECT_TRUE(width == 320 || height == 200) << width << " x " << height;
+    EXPECT_LE(std::abs(width * 3 - height * 4), 4) << width << " x " << height;
+    std::filesystem::remove(path(name));
   }
 }
 
