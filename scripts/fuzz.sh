@@ -16,7 +16,7 @@ for arg in "$@"; do
     *) targets+=("$arg") ;;
   esac
 done
-[ ${#targets[@]} -gt 0 ] || targets=(raster png keymap cli terminal_input)
+[ ${#targets[@]} -gt 0 ] || targets=(raster png keymap cli terminal_input url_query)
 seconds="${FUZZ_SECONDS:-30}"
 build="${FUZZ_BUILD_DIR:-build-fuzz}"
 case "$build" in /*) ;; *) build="$PWD/$build" ;; esac  # the cli target works in a directory of its own
