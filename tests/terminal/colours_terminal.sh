@@ -21,6 +21,12 @@ colours_seen() {
   if grep -q '48;2;' "$1"; then echo true; elif grep -q '48;5;' "$1"; then echo 256; else echo none; fi
 }
 
+# Whether the inner tmux at $1 shows colours yet, into $work/inner.capture.
+inner_painted() {
+  tmux -S "$1" capture-pane -e -p -t inner >"$work/inner.capture" 2>/dev/null &&
+    [ "$(colours_seen "$work/inner.capture")" != none ]
+}
+
 # ringdemo in a tmux of its own, with a client attached (the outer pane),
 # as tmux tells only an attached client's features; CONF is its settings.
 # Sets found.
@@ -31,14 +37,11 @@ in_inner_tmux() {
   printf '%s\n' "$conf" >"$work/inner.conf"
   # The program starts once the client is there.
   tmux -S "$inner" -f "$work/inner.conf" new-session -d -s inner -x 80 -y 24 \
-    "sleep 1; exec env -u COLORTERM $(printf '%q' "$mode13") run ringdemo --terminal" ||
+    "until tmux -S $(printf '%q' "$inner") list-clients | grep -q .; do sleep 0.05; done
+     exec env -u COLORTERM $(printf '%q' "$mode13") run ringdemo --terminal" ||
     fail "the inner tmux did not start"
   run_in_pane 80 25 env -u TMUX tmux -S "$inner" attach -t inner
-  for _ in $(seq 50); do
-    tmux -S "$inner" capture-pane -e -p -t inner >"$work/inner.capture"
-    [ "$(colours_seen "$work/inner.capture")" != none ] && break
-    sleep 0.2
-  done
+  wait_until 10 inner_painted "$inner" || true
   found="$(colours_seen "$work/inner.capture")"
 }
 
