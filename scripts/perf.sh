@@ -24,7 +24,7 @@ done
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DMODE13_BENCHMARKS=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" --target ringdemo seascape mode13 \
-  ringdemo_bench seascape_bench hosts_bench raster_bench video_bench terminal_bench bare_present \
+  ringdemo_bench seascape_bench hosts_bench raster_bench draw_bench video_bench terminal_bench bare_present \
   test_client >/dev/null
 
 work="$(mktemp -d)"
@@ -41,7 +41,7 @@ trap cleanup EXIT
 # A process keeps the speed it starts with: on a machine whose cores are
 # shared with others, one runs the same loop up to 1.7 times slower than the
 # next. Each benchmark is reported from the fastest of three.
-for area in ringdemo seascape hosts raster video; do
+for area in ringdemo seascape hosts raster draw video; do
   [ "${PERF_WINDOW_ONLY:-0}" = 1 ] && break
   for run in 1 2 3; do
     echo "perf: ${area}_bench ($run of 3)" >&2
@@ -218,7 +218,7 @@ def ns(b):
     scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[b["time_unit"]]
     return b["real_time"] * scale
 
-ring, sea, plat, rast, vid = (medians(a) for a in ("ringdemo", "seascape", "hosts", "raster", "video"))
+ring, sea, plat, rast, drw, vid = (medians(a) for a in ("ringdemo", "seascape", "hosts", "raster", "draw", "video"))
 lines = []
 w = lines.append
 w("# Performance")
@@ -339,6 +339,39 @@ if one in rast and "memcpy/bytes:1" in rast:
     w(f"A call's fixed cost: the one-pixel put takes {t:.1f} ns, {t - r:.1f} ns more than a call of")
     w(f"memcpy for one byte ({r:.1f} ns) in the same loop.")
     w("")
+w("## Drawing beside memset and memcpy")
+w("")
+w("The drawing module's operations (`bench/draw_bench`), each beside the C library call that")
+w("writes the same bytes: a filled disc beside one memset per row of the disc, a blit beside")
+w("one memcpy per row, a flood fill of the whole screen beside one memset of it. The outline,")
+w("polygon, palette and text rows have no such anchor: their time alone.")
+w("")
+w("| Operation | Time | C library on the same bytes | Time | Ratio |")
+w("|---|---:|---|---:|---:|")
+draw_pairs = [
+    ("fill_circle/r:4", "memset_disc_rows/r:4"),
+    ("fill_circle/r:40", "memset_disc_rows/r:40"),
+    ("fill_circle/r:99", "memset_disc_rows/r:99"),
+    ("blit_to_screen/opaque/w:16/h:16/x:100", "memcpy_rows/w:16/h:16"),
+    ("blit_to_screen/opaque/w:64/h:48/x:100", "memcpy_rows/w:64/h:48"),
+    ("blit_to_screen/opaque/w:64/h:48/x:-32", "memcpy_rows/w:64/h:48"),
+    ("blit_to_screen/opaque/w:320/h:200/x:0", "memcpy_rows/w:320/h:200"),
+    ("blit_to_screen/transparent/w:16/h:16/x:100", "memcpy_rows/w:16/h:16"),
+    ("blit_to_screen/transparent/w:64/h:48/x:100", "memcpy_rows/w:64/h:48"),
+    ("blit_to_screen/transparent/w:320/h:200/x:0", "memcpy_rows/w:320/h:200"),
+    ("flood_fill/full_screen", "memset/bytes:64000"),
+]
+def us(t):
+    return f"{t/1000:.2f} µs" if t >= 1000 else f"{t:.0f} ns"
+for op, ref in draw_pairs:
+    if op in drw and ref in drw:
+        t, r = ns(drw[op]), ns(drw[ref])
+        w(f"| `{op}` | {us(t)} | `{ref}` | {us(r)} | {t/r:.1f}× |")
+for op in ("circle/r=90", "fill_polygon/star", "sprite_move/32x32", "rotate_palette/240", "fade_step",
+           "draw_scaled_string/12_chars/scale:1", "draw_scaled_string/12_chars/scale:4"):
+    if op in drw:
+        w(f"| `{op}` | {us(ns(drw[op]))} | — | — | — |")
+w("")
 w("## In a window at 70 frames/s (Xvfb)")
 w("")
 w("Each program's own binary in a window of the size shown on Xvfb 2560 × 1600 × 24, beside")
