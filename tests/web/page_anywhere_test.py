@@ -1,26 +1,30 @@
-"""The page wherever people open it, in headless chromium through Selenium:
+"""The page wherever people open it, in headless Chromium through Selenium
+and in headless Firefox ESR over WebDriver BiDi (web_page_test.py's page
+classes and tests/web/firefox/bridge.mjs), each check in both:
 
 - URLs: key names as the tool writes them (ctrl+c, shift+a, %2B too), tens
   of thousands of &key= read in one pass, control characters refused with
   the page's message.
 - A module that is missing or broken says so on the page.
-- Touch (Chromium's touch emulation, touch events sent through the DevTools
-  protocol): a tap is a key for ringdemo and seascape, a drag moves
+- Touch (Chromium's touch emulation and touch events through the DevTools
+  protocol; in Firefox, a touch screen throughout and touch pointer
+  actions): a tap is a key for ringdemo and seascape, a drag moves
   rastertour's pointer and a tap clicks, the on-screen keys type the
   program's keys, and one of them toggles fullscreen; in a phone's viewport
   upright and sideways the keys stay off the picture, the picture is 4:3
-  and whole, and nothing scrolls; screenshots of both are the README's
-  pictures within a stated tolerance, or saved as them.
+  and whole, and nothing scrolls; Chromium's screenshots of both are the
+  README's pictures within a stated tolerance, or saved as them.
 - The one-file page (mode13.html) runs opened from file://, under 300 KB.
 - Two programs embedded side by side in another page both run.
 - Once opened, the page runs again with its server gone (service worker).
 
 Usage: page_anywhere_test.py PAGE_DIR MODE13 CREDIT_LINE [--screenshots DIR]
                              [--readme-pictures DIR --compare-picture BIN --differences DIR]
+                             [--browser both|chromium|firefox]
 """
 
 import argparse
-import base64
+import contextlib
 import functools
 import http.server
 import json
@@ -31,12 +35,14 @@ import sys
 import tempfile
 import threading
 import traceback
+import types
 
 import png
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
-from selenium.webdriver.support.ui import WebDriverWait
+
+from web_page_test import WINDOW, ChromiumPage, FirefoxPage, firefox as start_firefox
 
 CLOCK = "2024-12-25T13:45:00"
 ONE_FILE_LIMIT = 300 * 1024
@@ -44,52 +50,18 @@ PHONE_UPRIGHT = (390, 844)
 PHONE_SIDEWAYS = (844, 390)
 
 
-class Page:
-    def __init__(self, driver, base):
-        self.driver = driver
-        self.base = base
+class Anywhere:
+    """What these checks ask of the page, over either browser's page class
+    from web_page_test.py; touch, viewports and frames are each browser's
+    own (touch(), start_touch(), stop_touch(), within_frame())."""
 
     def open(self, url):
-        self.driver.get(url)
+        self.get(url)
         self.wait(lambda: self.js("return window.mode13 && window.mode13.ready && mode13.state()")
                   not in (None, False, "none"), f"{url[:120]} to start its program")
 
     def load(self, query, path="index.html"):
         self.open(f"{self.base}/{path}?{query}")
-
-    def js(self, script, *args):
-        return self.driver.execute_script(script, *args)
-
-    def cdp(self, command, **params):
-        return self.driver.execute_cdp_cmd(command, params)
-
-    def wait(self, condition, what, timeout=30):
-        try:
-            WebDriverWait(self.driver, timeout, poll_frequency=0.05).until(lambda _: condition())
-        except Exception:
-            raise AssertionError(f"timed out waiting for {what}") from None
-
-    def state(self):
-        return self.js("return mode13.state()")
-
-    def frames(self):
-        return self.js("return mode13.frames()")
-
-    def wait_frames(self, n):
-        start = self.frames()
-        self.wait(lambda: self.frames() >= start + n, f"{n} more frames")
-
-    def frame_buffer(self):
-        return base64.b64decode(self.js("return mode13.frameBuffer()"))
-
-    def colour_table(self):
-        return base64.b64decode(self.js("return mode13.colourTable()"))
-
-    def text(self, element_id):
-        return self.driver.find_element(By.ID, element_id).text
-
-    def shown(self, element_id):
-        return self.driver.find_element(By.ID, element_id).is_displayed()
 
     def rect(self, selector):
         return self.js("const r = document.querySelector(arguments[0]).getBoundingClientRect();"
@@ -97,41 +69,117 @@ class Page:
 
     # The picture's rectangle in the page (CSS pixels): the largest 4:3
     # rectangle of the canvas, centred.
-    def picture_rect(self):
+    def picture_in_page(self):
         left, top, w, h = self.rect("#screen")
         pw, ph = min(w, h * 4 / 3), min(h, w * 3 / 4)
         return left + (w - pw) / 2, top + (h - ph) / 2, pw, ph
 
     def pixel_point(self, x, y):
-        left, top, pw, ph = self.picture_rect()
+        left, top, pw, ph = self.picture_in_page()
         return left + (x + 0.5) * pw / 320, top + (y + 0.5) * ph / 200
 
-    def touch(self, kind, point=None):
-        points = [] if point is None else [{"x": point[0], "y": point[1]}]
-        self.cdp("Input.dispatchTouchEvent", type=kind, touchPoints=points)
-
     def tap_at(self, point):
-        self.touch("touchStart", point)
-        self.touch("touchEnd")
+        self.touch("start", point)
+        self.touch("end")
 
     def tap_pixel(self, x, y):
         self.tap_at(self.pixel_point(x, y))
 
     def drag_pixels(self, start, end, steps=8):
-        self.touch("touchStart", self.pixel_point(*start))
+        self.touch("start", self.pixel_point(*start))
         for i in range(1, steps + 1):
             x = start[0] + (end[0] - start[0]) * i / steps
             y = start[1] + (end[1] - start[1]) * i / steps
-            self.touch("touchMove", self.pixel_point(x, y))
-        self.touch("touchEnd")
+            self.touch("move", self.pixel_point(x, y))
+        self.touch("end")
+
+    def key_rects(self):
+        return self.js("return [...document.querySelectorAll('#keys button')].map((b) => {"
+                       " const r = b.getBoundingClientRect();"
+                       " return [b.textContent, r.left, r.top, r.width, r.height]; });")
 
     def tap_key(self, label):
-        buttons = [b for b in self.driver.find_elements(By.CSS_SELECTOR, "#keys button")
-                   if b.text == label]
+        buttons = [b[1:] for b in self.key_rects() if b[0] == label]
         assert buttons, f"no on-screen key {label!r}"
-        left, top, w, h = self.js("const r = arguments[0].getBoundingClientRect();"
-                                  "return [r.left, r.top, r.width, r.height];", buttons[0])
+        left, top, w, h = buttons[0]
         self.tap_at((left + w / 2, top + h / 2))
+
+
+class ChromiumAnywhere(Anywhere, ChromiumPage):
+    """Chromium's touch emulation, touch events sent through the DevTools
+    protocol."""
+
+    def shown(self, element_id):
+        return self.driver.find_element(By.ID, element_id).is_displayed()
+
+    def cdp(self, command, **params):
+        return self.driver.execute_cdp_cmd(command, params)
+
+    def touch(self, kind, point=None):
+        points = [] if point is None else [{"x": point[0], "y": point[1]}]
+        self.cdp("Input.dispatchTouchEvent", type={"start": "touchStart", "move": "touchMove",
+                                                   "end": "touchEnd"}[kind], touchPoints=points)
+
+    def start_touch(self, viewport=None):
+        self.cdp("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=1)
+        if viewport:
+            self.cdp("Emulation.setDeviceMetricsOverride", width=viewport[0],
+                     height=viewport[1], deviceScaleFactor=2, mobile=True)
+
+    def stop_touch(self):
+        self.cdp("Emulation.clearDeviceMetricsOverride")
+        self.cdp("Emulation.setTouchEmulationEnabled", enabled=False)
+
+    def frame_count(self):
+        return len(self.driver.find_elements(By.TAG_NAME, "iframe"))
+
+    @contextlib.contextmanager
+    def within_frame(self, index):
+        self.driver.switch_to.frame(self.driver.find_elements(By.TAG_NAME, "iframe")[index])
+        try:
+            yield
+        finally:
+            self.driver.switch_to.default_content()
+
+
+class FirefoxAnywhere(Anywhere, FirefoxPage):
+    """Firefox's touch over WebDriver BiDi: one finger's pointer actions,
+    with the browser's touch events on. This Firefox has no touch override
+    (emulation.setTouchOverride) to turn on and off, so it is a touch
+    screen throughout (navigator.maxTouchPoints from TOUCH_PREFS): the
+    page shows its keys from the start, in every check."""
+
+    TOUCH_PREFS = {"dom.w3c_touch_events.enabled": 1, "dom.maxtouchpoints.testing.value": 1}
+
+    def __init__(self, bridge, base):
+        super().__init__(bridge, base)
+        self.frame = None
+
+    def js(self, script, *args):
+        return self.ask({"op": "eval", "script": script, "args": list(args), "frame": self.frame})
+
+    def touch(self, kind, point=None):
+        x, y = point or (0, 0)
+        self.ask({"op": "touch", "kind": kind, "x": x, "y": y})
+
+    # A phone's viewport: its size at two device pixels a CSS pixel.
+    def start_touch(self, viewport=None):
+        if viewport:
+            self.ask({"op": "viewport", "width": viewport[0], "height": viewport[1], "scale": 2})
+
+    def stop_touch(self):
+        self.ask({"op": "viewport", "width": WINDOW[0], "height": WINDOW[1], "scale": 1})
+
+    def frame_count(self):
+        return self.js("return document.querySelectorAll('iframe').length")
+
+    @contextlib.contextmanager
+    def within_frame(self, index):
+        self.frame = index
+        try:
+            yield
+        finally:
+            self.frame = None
 
 
 def shot(mode13, work, program, frames, keys):
@@ -184,7 +232,7 @@ def check_many_keys_read_once(page, mode13, work, one_file):
 
 
 def expect_problem(page, url, words):
-    page.driver.get(url)
+    page.get(url)
     page.wait(lambda: page.shown("end"), f"{url}: the page to say why it cannot run")
     assert words in page.text("stderr"), f"{url}: {page.text('stderr')!r}"
     assert not page.shown("again"), f"{url}: a run-again button for nothing to run"
@@ -206,18 +254,6 @@ def check_broken_module_explained(page):
                            ("no-js", "mode13.js could not be loaded"),
                            ("short-js", "The page cannot run its programs")]:
         expect_problem(page, f"{page.base}/{variant}/index.html?program=ringdemo", words)
-
-
-def start_touch(page, viewport=None):
-    page.cdp("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=1)
-    if viewport:
-        page.cdp("Emulation.setDeviceMetricsOverride", width=viewport[0], height=viewport[1],
-                 deviceScaleFactor=2, mobile=True)
-
-
-def stop_touch(page):
-    page.cdp("Emulation.clearDeviceMetricsOverride")
-    page.cdp("Emulation.setTouchEmulationEnabled", enabled=False)
 
 
 def check_touch_ringdemo_seascape(page, credit_line):
@@ -324,7 +360,7 @@ def compare_with_readme_picture(args, screenshot):
 def check_phone_layout(page, args, work):
     screenshots = args.screenshots or work
     for name, viewport in [("upright", PHONE_UPRIGHT), ("sideways", PHONE_SIDEWAYS)]:
-        start_touch(page, viewport)
+        page.start_touch(viewport)
         try:
             page.load(f"program=rastertour&clock={CLOCK}")
             page.wait_frames(3)
@@ -333,14 +369,12 @@ def check_phone_layout(page, args, work):
             scroll = page.js("const e = document.scrollingElement;"
                              "return [e.scrollWidth, e.scrollHeight];")
             assert scroll[0] <= inner[0] and scroll[1] <= inner[1], f"{name}: scrolls {scroll}"
-            picture = page.picture_rect()
+            picture = page.picture_in_page()
             assert picture[0] >= 0 and picture[1] >= 0 and picture[0] + picture[2] <= inner[0] \
                 and picture[1] + picture[3] <= inner[1], f"{name}: the picture {picture} is cut"
             assert picture[2] >= 0.5 * min(inner[0], inner[1] * 4 / 3), \
                 f"{name}: the picture is only {picture[2]:.0f} x {picture[3]:.0f}"
-            buttons = page.js("return [...document.querySelectorAll('#keys button')].map((b) => {"
-                              " const r = b.getBoundingClientRect();"
-                              " return [r.left, r.top, r.width, r.height]; });")
+            buttons = [b[1:] for b in page.key_rects()]
             assert len(buttons) == 14, f"{name}: {len(buttons)} keys for rastertour"
             for button in buttons:
                 assert not overlap(button, picture), f"{name}: a key {button} covers the picture"
@@ -354,14 +388,15 @@ def check_phone_layout(page, args, work):
             page.wait_frames(2)
             page.tap_pixel(60, 150)
             page.wait_frames(2)
-            screenshot = os.path.join(screenshots, f"web-page-phone-{name}.png")
-            page.driver.save_screenshot(screenshot)
-            if not args.screenshots and args.readme_pictures:
-                compare_with_readme_picture(args, screenshot)
-            print(f"{name} phone {viewport[0]} x {viewport[1]}: picture "
+            if page.name == "chromium":  # the README's pictures are Chromium's
+                screenshot = os.path.join(screenshots, f"web-page-phone-{name}.png")
+                page.screenshot(screenshot)
+                if not args.screenshots and args.readme_pictures:
+                    compare_with_readme_picture(args, screenshot)
+            print(f"{page.name}: {name} phone {viewport[0]} x {viewport[1]}: picture "
                   f"{picture[2]:.0f} x {picture[3]:.0f}")
         finally:
-            stop_touch(page)
+            page.stop_touch()
 
 
 def check_one_file_page(page, mode13, work, one_file):
@@ -378,35 +413,29 @@ def check_one_file_page(page, mode13, work, one_file):
     page.open(f"{url}?program=seascape")
     page.wait_frames(5)
     assert page.state() == "running"
-    print(f"one-file page: {size} bytes")
+    print(f"{page.name}: one-file page: {size} bytes")
 
 
 def check_two_embedded(page):
-    page.driver.get(f"{page.base}/two_programs.html")
-    frames = page.driver.find_elements(By.TAG_NAME, "iframe")
-    assert len(frames) == 2, f"{len(frames)} frames"
-    rects = [page.js("const r = arguments[0].getBoundingClientRect();"
-                     "return [r.left, r.top, r.width, r.height];", f) for f in frames]
+    page.get(f"{page.base}/two_programs.html")
+    assert page.frame_count() == 2, f"{page.frame_count()} frames"
+    rects = page.js("return [...document.querySelectorAll('iframe')].map((f) => {"
+                    " const r = f.getBoundingClientRect();"
+                    " return [r.left, r.top, r.width, r.height]; });")
     assert rects[0][0] + rects[0][2] <= rects[1][0], f"the frames are not side by side: {rects}"
     counts = []
-    for frame, program in zip(frames, ("ringdemo", "seascape")):
-        page.driver.switch_to.frame(frame)
-        try:
+    for frame, program in enumerate(("ringdemo", "seascape")):
+        with page.within_frame(frame):
             page.wait(lambda: page.js("return window.mode13 && mode13.ready && mode13.state()")
                       == "running", f"{program} to run in its frame")
             assert page.js("return new URLSearchParams(location.search).get('program')") == program
             assert not page.shown("hint"), f"{program}: the page's header shows in the frame"
             counts.append(page.frames())
-        finally:
-            page.driver.switch_to.default_content()
-    for frame, program, count in zip(frames, ("ringdemo", "seascape"), counts):
-        page.driver.switch_to.frame(frame)
-        try:
+    for frame, program, count in zip(range(2), ("ringdemo", "seascape"), counts):
+        with page.within_frame(frame):
             page.wait(lambda: page.frames() >= count + 10, f"{program} to go on running")
-            picture = page.picture_rect()
+            picture = page.picture_in_page()
             assert picture[2] > 100, f"{program}: the picture is {picture}"
-        finally:
-            page.driver.switch_to.default_content()
 
 
 def check_offline(page, mode13, work, stop_server):
@@ -457,35 +486,57 @@ def served_folder(page_dir, root, here):
                 f.write(data[:len(data) // 2] if name == cut else data)
 
 
-def browser(profile):
+def chromium(base, profile):
     options = webdriver.ChromeOptions()
     options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
     for flag in ("--headless", "--disable-gpu", "--no-first-run",
                  "--disable-background-networking", "--disable-component-update",
-                 "--disable-sync", f"--user-data-dir={profile}", "--window-size=1024,768",
-                 "--allow-file-access-from-files"):
+                 "--disable-sync", f"--user-data-dir={profile}",
+                 f"--window-size={WINDOW[0]},{WINDOW[1]}", "--allow-file-access-from-files"):
         options.add_argument(flag)
     if os.geteuid() == 0:
         options.add_argument("--no-sandbox")
     service = Service(executable_path=shutil.which("chromedriver") or "/usr/bin/chromedriver")
-    return webdriver.Chrome(service=service, options=options)
+    return ChromiumAnywhere(webdriver.Chrome(service=service, options=options), base)
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("page_dir")
-    parser.add_argument("mode13")
-    parser.add_argument("credit_line")
-    parser.add_argument("--screenshots", help="folder to save the README's phone pictures anew")
-    parser.add_argument("--readme-pictures", help="the README's pictures (docs/), to compare with")
-    parser.add_argument("--compare-picture", help="tests/compare_picture, which compares them")
-    parser.add_argument("--differences", help="where compare_picture shows what differs")
-    args = parser.parse_args()
-    here = os.path.dirname(os.path.abspath(__file__))
+def firefox(base, profile):
+    return start_firefox(base, profile, prefs=FirefoxAnywhere.TOUCH_PREFS, page=FirefoxAnywhere)
 
-    work = tempfile.mkdtemp(prefix="mode13-web-anywhere-")
-    root = os.path.join(work, "served")
-    served_folder(args.page_dir, root, here)
+
+BROWSERS = {"chromium": chromium, "firefox": firefox}
+
+
+def with_touch(page, check):
+    page.start_touch()
+    try:
+        check()
+    finally:
+        page.stop_touch()
+
+
+# name, check(page, run); each runs in both browsers.
+CHECKS = [
+    ("broken module explained", lambda page, run: check_broken_module_explained(page)),
+    ("key names in the URL", lambda page, run: check_url_keys(page, run.args.mode13, run.work)),
+    ("many keys read once", lambda page, run: check_many_keys_read_once(
+        page, run.args.mode13, run.work, run.one_file)),
+    ("control characters refused", lambda page, run: check_control_characters_refused(page)),
+    ("touch: ringdemo and seascape", lambda page, run: with_touch(
+        page, lambda: check_touch_ringdemo_seascape(page, run.args.credit_line))),
+    ("touch: rastertour", lambda page, run: with_touch(page, lambda: check_touch_rastertour(page))),
+    ("phone layout", lambda page, run: check_phone_layout(page, run.args, run.work)),
+    ("one-file page from file://", lambda page, run: check_one_file_page(
+        page, run.args.mode13, run.work, run.one_file)),
+    ("two programs embedded", lambda page, run: check_two_embedded(page)),
+    ("offline once opened", lambda page, run: check_offline(
+        page, run.args.mode13, run.work, run.stop_server)),
+]
+
+
+# The checks in one browser, over a server of its own (the offline check
+# stops it); RUN.work is the browser's own folder.
+def run_checks(name, root, run):
     server = http.server.ThreadingHTTPServer(
         ("127.0.0.1", 0), functools.partial(QuietHandler, directory=root))
     threading.Thread(target=server.serve_forever, daemon=True).start()
@@ -497,50 +548,62 @@ def main():
             server.server_close()
             serving[0] = False
 
-    driver = None
+    run.stop_server = stop_server
+    page = None
     failures = 0
     try:
-        driver = browser(os.path.join(work, "profile"))
-        page = Page(driver, f"http://127.0.0.1:{server.server_address[1]}")
+        page = BROWSERS[name](f"http://127.0.0.1:{server.server_address[1]}",
+                              os.path.join(run.work, "profile"))
         page.url_of = None
-        one_file = os.path.join(args.page_dir, "mode13.html")
-
-        def touch_check(check):
-            start_touch(page)
+        for check_name, check in CHECKS:
+            page.log()  # what a failure shows is its own check's
             try:
-                check()
-            finally:
-                stop_touch(page)
-
-        checks = [
-            ("broken module explained", lambda: check_broken_module_explained(page)),
-            ("key names in the URL", lambda: check_url_keys(page, args.mode13, work)),
-            ("many keys read once", lambda: check_many_keys_read_once(
-                page, args.mode13, work, one_file)),
-            ("control characters refused", lambda: check_control_characters_refused(page)),
-            ("touch: ringdemo and seascape",
-             lambda: touch_check(lambda: check_touch_ringdemo_seascape(page, args.credit_line))),
-            ("touch: rastertour", lambda: touch_check(lambda: check_touch_rastertour(page))),
-            ("phone layout", lambda: check_phone_layout(page, args, work)),
-            ("one-file page from file://",
-             lambda: check_one_file_page(page, args.mode13, work, one_file)),
-            ("two programs embedded", lambda: check_two_embedded(page)),
-            ("offline once opened", lambda: check_offline(page, args.mode13, work, stop_server)),
-        ]
-        for name, check in checks:
-            try:
-                check()
-                print(f"ok: {name}")
+                check(page, run)
+                print(f"ok: {name}: {check_name}")
             except Exception:
                 failures += 1
-                print(f"FAIL: {name}", file=sys.stderr)
+                print(f"FAIL: {name}: {check_name}", file=sys.stderr)
                 traceback.print_exc()
-                for entry in driver.get_log("browser"):
-                    print(f"  browser: {entry['message'][:300]}", file=sys.stderr)
+                try:
+                    for line in page.log():
+                        print(f"  browser: {line[:300]}", file=sys.stderr)
+                except Exception:
+                    pass
+    except Exception:
+        failures += 1
+        print(f"FAIL: {name} did not start", file=sys.stderr)
+        traceback.print_exc()
     finally:
-        if driver is not None:
-            driver.quit()
+        if page is not None:
+            page.quit()
         stop_server()
+    return failures
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("page_dir")
+    parser.add_argument("mode13")
+    parser.add_argument("credit_line")
+    parser.add_argument("--screenshots", help="folder to save the README's phone pictures anew")
+    parser.add_argument("--readme-pictures", help="the README's pictures (docs/), to compare with")
+    parser.add_argument("--compare-picture", help="tests/compare_picture, which compares them")
+    parser.add_argument("--differences", help="where compare_picture shows what differs")
+    parser.add_argument("--browser", choices=["both", *BROWSERS], default="both")
+    args = parser.parse_args()
+    here = os.path.dirname(os.path.abspath(__file__))
+
+    work = tempfile.mkdtemp(prefix="mode13-web-anywhere-")
+    failures = 0
+    try:
+        root = os.path.join(work, "served")
+        served_folder(args.page_dir, root, here)
+        for name in list(BROWSERS) if args.browser == "both" else [args.browser]:
+            run = types.SimpleNamespace(args=args, work=os.path.join(work, name),
+                                        one_file=os.path.join(args.page_dir, "mode13.html"))
+            os.makedirs(run.work)
+            failures += run_checks(name, root, run)
+    finally:
         shutil.rmtree(work, ignore_errors=True)
     return 1 if failures else 0
 

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the web page into BUILD_DIR/web (emscripten) and checks it where
 # people open it: touch screens and phones, file://, embedded, offline, odd
-# URLs and a broken module (page_anywhere_test.py, headless chromium), and
-# the phone screenshots against the README's; --screenshots saves them
-# instead (record-docs.sh).
+# URLs and a broken module (page_anywhere_test.py, headless Chromium and
+# Firefox), and Chromium's phone screenshots against the README's;
+# --screenshots saves them instead (record-docs.sh).
 # Usage: page_anywhere_test.sh BUILD_DIR [--screenshots DIR]
 set -euo pipefail
 
@@ -16,7 +16,7 @@ fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
-for tool in emcmake chromium chromedriver; do
+for tool in emcmake chromium chromedriver firefox-esr node; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/bootstrap.sh installs it)"
 done
 [ -x "$build/tools/mode13" ] || fail "no mode13 tool at $build/tools/mode13"
@@ -24,6 +24,9 @@ done
 python=/usr/bin/python3
 "$python" -c 'import selenium, png' 2>/dev/null ||
   fail "python3-selenium and python3-png are not installed (scripts/bootstrap.sh installs them)"
+# Firefox is driven by puppeteer-core, installed from tests/web/firefox's lockfile.
+[ -f "$here/firefox/node_modules/puppeteer-core/package.json" ] ||
+  fail "puppeteer-core is not installed in tests/web/firefox (scripts/bootstrap.sh runs npm ci there)"
 
 WEB_BUILD_DIR="$build/web" bash "$root/scripts/web-build.sh" >/dev/null
 

@@ -645,14 +645,16 @@ def chromium(base, profile, window=WINDOW):
     return ChromiumPage(webdriver.Chrome(service=service, options=options), base)
 
 
-def firefox(base, profile, window=WINDOW):
+# PREFS: more of Firefox's preferences; PAGE: the page class to drive it with
+# (page_anywhere_test.py's has touch too).
+def firefox(base, profile, window=WINDOW, prefs=None, page=None):
     bridge = os.path.join(os.path.dirname(os.path.abspath(__file__)), "firefox", "bridge.mjs")
     os.makedirs(profile, exist_ok=True)
     process = subprocess.Popen(
         ["node", bridge, shutil.which("firefox-esr") or "/usr/bin/firefox-esr", profile,
-         str(window[0]), str(window[1])],
+         str(window[0]), str(window[1]), json.dumps(prefs or {})],
         stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, env=browser_environment())
-    return FirefoxPage(process, base)
+    return (page or FirefoxPage)(process, base)
 
 
 BROWSERS = {"chromium": chromium, "firefox": firefox}
