@@ -33,6 +33,6 @@ echo "+ tests/web/web_page_test.sh $build --screenshot docs/web-page.png" >&2
 bash tests/web/web_page_test.sh "$build" --screenshot docs/web-page.png >/dev/null
 echo "  $(stat -c %s docs/web-page.png) bytes" >&2
 # The same page in a phone's viewport, upright and sideways, touched.
-echo "+ tests/web/page_anywhere_test.sh $build --screenshots docs" >&2
-bash tests/web/page_anywhere_test.sh "$build" --screenshots docs >/dev/null
+echo "+ tests/web/page_anywhere_test.sh $build --screenshots docs --browser chromium" >&2
+bash tests/web/page_anywhere_test.sh "$build" --screenshots docs --browser chromium >/dev/null
 echo "  $(stat -c %s docs/web-page-phone-upright.png docs/web-page-phone-sideways.png | paste -sd ' ') bytes" >&2
