@@ -13,11 +13,12 @@
 // clang-format off
 // (The build's JavaScript minifier predates destructuring: none here.)
 // Draws the sharp upscale of the picture into the screen's canvas (kept in
-// Module.page.layers with a 320 x 200 source canvas and the upscale as
-// pixels). A whole draw (count 0) puts the frame into the source and lets
-// the canvas upscale it by nearest neighbour; a draw of changed rectangles
-// (count of them) upscales only them itself and puts just them. aside: a
-// whole draw onto a canvas of its own (Module.page.aside).
+// Module.page.layers with a 320 x 200 source canvas). A whole draw (count 0)
+// puts the frame into the source and lets the canvas upscale it by nearest
+// neighbour; a draw of changed rectangles (count of them) upscales only
+// them itself, a band of rows at a time into a buffer small enough to stay
+// in the processor's cache, and puts just them. aside: a whole draw onto a
+// canvas of its own (Module.page.aside).
 EM_JS(void, js_draw_picture, (const std::uint8_t* rgba, int fx, int fy, const int* rects,
                               int count, bool aside), {
   const page = Module.page;
@@ -29,7 +30,7 @@ EM_JS(void, js_draw_picture, (const std::uint8_t* rgba, int fx, int fy, const in
     layers = {
       screen: aside ? canvas(uw, uh).getContext("2d", { alpha: false }) : page.screenContext,
       source, sourceContext: source.getContext("2d"),
-      pixels: null,  // the upscale's pixels, right where they were put last
+      band: null,  // the upscale of up to bandRows rows of the frame
     };
     if (aside) page.aside = layers.screen.canvas;
     else page.layers = layers;
@@ -43,30 +44,35 @@ EM_JS(void, js_draw_picture, (const std::uint8_t* rgba, int fx, int fy, const in
     screen.drawImage(layers.source, 0, 0, uw, uh);
   };
   if (count === 0) return drawWhole();
-  if (!layers.pixels || layers.pixels.width !== uw || layers.pixels.height !== uh) {
+  const bandRows = 8;  // the rows the host's changed rectangles span at most
+  if (!layers.band || layers.band.width !== uw || layers.band.height !== bandRows * fy) {
     try {
-      layers.pixels = new ImageData(uw, uh);
+      layers.band = new ImageData(uw, bandRows * fy);
     } catch (e) {  // no memory for it: the canvases alone, as a whole draw
-      layers.pixels = null;
+      layers.band = null;
       return drawWhole();
     }
-    layers.pixelWords = new Uint32Array(layers.pixels.data.buffer);
+    layers.bandWords = new Uint32Array(layers.band.data.buffer);
   }
-  // Each pixel of a rectangle of the frame as fx x fy pixels of the upscale.
+  // Each pixel of a rectangle of the frame as fx x fy pixels of the band,
+  // from its top left, put where the rectangle goes in the upscale.
   const from = new Uint32Array(HEAPU8.buffer, rgba, 320 * 200);
-  const to = layers.pixelWords;
+  const to = layers.bandWords;
   const r = HEAP32.subarray(rects >> 2, (rects >> 2) + 4 * count);
   for (let i = 0; i < r.length; i += 4) {
-    const rx = r[i], ry = r[i + 1], rw = r[i + 2], rh = r[i + 3];
-    for (let row = ry; row < ry + rh; ++row) {
-      const first = row * fy * uw + rx * fx, end = first + rw * fx;
-      for (let f = row * 320 + rx, o = first; o < end; ++f) {
-        const v = from[f];
-        for (let k = 0; k < fx; ++k) to[o++] = v;
+    const rx = r[i], width = r[i + 2] * fx, bottom = r[i + 1] + r[i + 3];
+    for (let ry = r[i + 1]; ry < bottom; ry += bandRows) {
+      const rows = Math.min(bandRows, bottom - ry);
+      for (let row = 0; row < rows; ++row) {
+        const first = row * fy * uw, end = first + width;
+        for (let f = (ry + row) * 320 + rx, o = first; o < end; ++f) {
+          const v = from[f];
+          for (let k = 0; k < fx; ++k) to[o++] = v;
+        }
+        for (let k = 1; k < fy; ++k) to.copyWithin(first + k * uw, first, end);
       }
-      for (let k = 1; k < fy; ++k) to.copyWithin(first + k * uw, first, end);
+      screen.putImageData(layers.band, rx * fx, ry * fy, 0, 0, width, rows * fy);
     }
-    screen.putImageData(layers.pixels, 0, 0, rx * fx, ry * fy, rw * fx, rh * fy);
   }
 });
 

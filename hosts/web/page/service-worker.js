@@ -7,6 +7,15 @@ const files = ["index.html", "mode13.js", "mode13.wasm", "manifest.webmanifest",
 
 self.addEventListener("install", (event) => {
   event.waitUntil(caches.open(kept).then((cache) => cache.addAll(files)).then(() => self.skipWaiting()));
+  // Where the browser can, it asks the network itself at once, racing this
+  // worker, so the page never waits for the worker while the network
+  // answers; without the network, the worker's kept copy answers.
+  try {
+    event.addRoutes({
+      condition: { urlPattern: new URLPattern({ pathname: "*", baseURL: self.registration.scope }) },
+      source: "race-network-and-fetch-handler",
+    }).catch(() => {});
+  } catch (unsupported) {}  // every request through the worker, as below
 });
 
 // Navigation preload: the browser asks the network for the page while this
