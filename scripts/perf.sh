@@ -512,7 +512,7 @@ w("(`bash scripts/web.sh`) beside `bench/web/bare_canvas.html`, the least a page
 w("320 × 200 canvas put with `putImageData` every animation frame and scaled by CSS to the")
 w("same place and size as the page's picture (`bench/web/page_bench.py`). Chromium's CPU is")
 w("the time on a processor of every thread of all its processes (`/proc/PID/task/*/schedstat`)")
-w("over 5 s, the median of 3 runs taken in turn, as % of a core and per animation frame;")
+w("over 5 s, the median of 5 runs taken in turn, as % of a core and per animation frame;")
 w("the first frame is the time from the navigation's start to the first picture put into a")
 w("canvas, the median of 9 loads (the page's later loads are its offline copy's to answer, as")
 w("a visitor's are; Chromium races the network against the copy, so that a page the network")

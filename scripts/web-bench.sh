@@ -12,7 +12,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cmake --build "$build" --target mode13 >/dev/null
 bash tests/web/web_page_test.sh "$build" --benchmark >"$work/frames.md"
-/usr/bin/python3 bench/web/page_bench.py "$build/web"
+/usr/bin/python3 bench/web/page_bench.py "$build/web" --repeats 5
 echo
 cat "$work/frames.md"
 echo

@@ -16,7 +16,7 @@ import threading
 
 import png
 
-from page_anywhere_test import CLOCK, Page, QuietHandler, browser, dac_to_8bit
+from web_page_test import CLOCK, QuietHandler, chromium, dac_to_8bit
 
 
 def hello_shot(hello, work, frames):
@@ -50,24 +50,23 @@ def main():
     server = http.server.ThreadingHTTPServer(
         ("127.0.0.1", 0), functools.partial(QuietHandler, directory=page_dir))
     threading.Thread(target=server.serve_forever, daemon=True).start()
-    driver = None
+    page = None
     try:
-        driver = browser(os.path.join(work, "profile"))
-        check(Page(driver, f"http://127.0.0.1:{server.server_address[1]}"), hello, work)
+        page = chromium(f"http://127.0.0.1:{server.server_address[1]}", os.path.join(work, "profile"))
+        check(page, hello, work)
         print("ok: hello's page")
         return 0
     except Exception as e:
         print(f"FAIL: hello's page: {e}", file=sys.stderr)
-        if driver is not None:
-            for entry in driver.get_log("browser"):
-                print(f"  browser: {entry['message'][:300]}", file=sys.stderr)
+        if page is not None:
+            for line in page.log():
+                print(f"  browser: {line[:300]}", file=sys.stderr)
         return 1
     finally:
-        if driver is not None:
-            driver.quit()
+        if page is not None:
+            page.quit()
         server.shutdown()
         shutil.rmtree(work, ignore_errors=True)
-
 
 if __name__ == "__main__":
     sys.exit(main())

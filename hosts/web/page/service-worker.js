@@ -31,7 +31,11 @@ self.addEventListener("fetch", (event) => {
   event.respondWith((async () => {
     const cache = caches.open(kept);
     try {
-      const response = (await event.preloadResponse) || await fetch(request);
+      // Firefox hands over a preload that failed as an error response
+      // rather than a rejection: then the network is asked again, which
+      // throws when it is down, so that the kept copy answers.
+      let response = await event.preloadResponse;
+      if (!response || response.type === "error") response = await fetch(request);
       // Kept as it streams on to the page, which need not wait for the copy.
       if (response.ok) {
         const copy = response.clone();
