@@ -26,7 +26,9 @@ done
 clock=1970-01-01T00:00:00
 "$mode13" shot rastertour --frames 10 --clock "$clock" -o "$work/want.png" ||
   fail "no screenshot of rastertour"
-DISPLAY="$(start_xvfb 1920x1200x24)"
+# Not in a subshell: the server's pid must reach pids, to be ended with the test.
+start_xvfb 1920x1200x24 >"$work/display"
+DISPLAY="$(cat "$work/display")"
 export DISPLAY
 
 # The lit part of window $1 as it is now, in $work/shot.xwd.

@@ -29,7 +29,9 @@ done
 infocmp xterm-direct >/dev/null 2>&1 ||
   fail "no terminfo entry xterm-direct (ncurses-term; scripts/bootstrap.sh installs it)"
 
-DISPLAY="$(start_xvfb 1280x1024x24)"
+# Not in a subshell: the server's pid must reach pids, to be ended with the test.
+start_xvfb 1280x1024x24 >"$work/display"
+DISPLAY="$(cat "$work/display")"
 export DISPLAY
 unset COLORTERM TMUX
 
