@@ -19,7 +19,7 @@ packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgif-dev lib
 test_packages=(googletest libgtest-dev libgmock-dev libbenchmark-dev
                xvfb xdotool openbox wmctrl x11-utils x11-apps python3 tmux libxfixes-dev
                emscripten chromium chromium-driver python3-selenium python3-png firefox-esr
-               lintian appstream doxygen kitty mpv)
+               lintian appstream doxygen kitty xterm ncurses-term mpv)
 $run_only || packages+=("${test_packages[@]}")
 # The page test drives Firefox from node; node and npm may come from elsewhere than Debian.
 if ! $run_only; then

@@ -2,8 +2,9 @@
 # rastertour's first panel (a still picture) in kitty under Xvfb, as kitty
 # graphics: the window's pixels at the centre of each screen pixel are the
 # colours of the tool's own screenshot, the picture 4:3 within a cell, and
-# it stays on screen from one screenshot to the next. Skipped (77) where
-# kitty is not installed.
+# it stays on screen from one screenshot to the next; and ringdemo's
+# moving picture never leaves its place black between two images, in 20
+# screenshots 0.2 s apart. Skipped (77) where kitty is not installed.
 # Usage: kitty_terminal.sh BUILD_DIR
 set -uo pipefail
 
@@ -25,7 +26,9 @@ done
 clock=1970-01-01T00:00:00
 "$mode13" shot rastertour --frames 10 --clock "$clock" -o "$work/want.png" ||
   fail "no screenshot of rastertour"
-DISPLAY="$(start_xvfb 1920x1200x24)"
+# Not in a subshell: the server's pid must reach pids, to be ended with the test.
+start_xvfb 1920x1200x24 >"$work/display"
+DISPLAY="$(cat "$work/display")"
 export DISPLAY
 
 # The lit part of window $1 as it is now, in $work/shot.xwd.
@@ -79,3 +82,38 @@ for size in "200 60" "80 25"; do
   wait "$kitty_pid" 2>/dev/null
 done
 echo "rastertour in kitty: ok"
+
+# ringdemo's picture, lit all over once it has started (a navy background),
+# as each new image replaces the last; where rastertour's was at 80 x 25,
+# less a few pixels for the edges' rounding.
+box=($((left + 4)) $((top + 4)) $((right - 4)) $((bottom - 4)))
+class="mode13-kitty-ringdemo"
+kitty --config NONE -o remember_window_size=no -o initial_window_width=80c \
+  -o initial_window_height=25c -o font_size=11 --class "$class" \
+  "$mode13" run ringdemo --terminal=kitty >"$work/kitty.log" 2>&1 &
+kitty_pid=$!
+pids+=("$kitty_pid")
+wait_for 30 "kitty's window" window_found
+covers_box() {
+  window_lit "$window" || return 1
+  read -r left top right bottom <<<"$seen"
+  [ "$left" -le "${box[0]}" ] && [ "$top" -le "${box[1]}" ] &&
+    [ "$right" -ge "${box[2]}" ] && [ "$bottom" -ge "${box[3]}" ]
+}
+wait_for 30 "ringdemo's whole picture in kitty" covers_box
+for shot in $(seq 20); do
+  xwd -silent -id "$window" >"$work/ringdemo.$shot.xwd" || fail "no screenshot of kitty"
+  sleep 0.2
+done
+black=0
+for shot in $(seq 20); do
+  dark="$(python3 "$lib/picture.py" dark "$work/ringdemo.$shot.xwd" "${box[@]}")"
+  python3 -c "import sys; sys.exit(float('$dark') > 0.5)" || {
+    echo "ringdemo in kitty, screenshot $shot: $dark of the picture dark"
+    black=$((black + 1))
+  }
+done
+echo "ringdemo in kitty: $black of 20 screenshots 0.2 s apart black where the picture is"
+[ "$black" = 0 ] || fail "ringdemo's picture in kitty went black in $black of 20 screenshots"
+kill "$kitty_pid"
+wait "$kitty_pid" 2>/dev/null

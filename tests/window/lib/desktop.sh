@@ -36,8 +36,9 @@ trap cleanup EXIT
 
 # Starts an X server with the screen $1 (WIDTHxHEIGHTxDEPTH) and prints its
 # display (":N"). Xvfb picks a free display number itself and writes it to
-# the descriptor, so parallel runs cannot clash. Its pid goes into pids, its
-# messages into $work/display.$1.log.
+# the descriptor, so parallel runs cannot clash. Its pid goes into pids (so
+# not called in a subshell, which would leave the server running after the
+# test), its messages into $work/display.$1.log.
 start_xvfb() {
   local screen="$1" number="$work/display.$1"
   : >"$number"  # a number from an earlier server of this screen is no answer

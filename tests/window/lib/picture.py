@@ -8,6 +8,11 @@ tool's indexed PNGs, as rows of (r, g, b).
   picture.py dark FILE.xwd LEFT TOP RIGHT BOTTOM
                                    the share of the box's pixels that are dark
                                    (as the bars are, or a window's empty part)
+  picture.py light FILE.xwd LEFT TOP RIGHT BOTTOM
+                                   the share that is white or nearly (as a
+                                   terminal's own background)
+  picture.py commonest FILE.xwd LEFT TOP RIGHT BOTTOM
+                                   the commonest colour in the box (r,g,b)
   picture.py compare FILE.xwd FILE.png
                                    the share of the 320 x 200 screen pixels
                                    whose colours differ at their centres
@@ -41,6 +46,14 @@ def read_xwd(path):
 def load_xwd(path):
     width, height, rgb = read_xwd(path)
     return [[rgb(x, y) for x in range(width)] for y in range(height)]
+
+
+def load_box(path, left, top, right, bottom):
+    """The rows of an xwd dump within a box (cut to the picture), only those
+    pixels decoded."""
+    width, height, rgb = read_xwd(path)
+    xs = range(max(left, 0), min(right, width))
+    return [[rgb(x, y) for x in xs] for y in range(max(top, 0), min(bottom, height))]
 
 
 def load_png(path):
@@ -99,6 +112,15 @@ def commonest(rows):
 
 def main():
     command, path = sys.argv[1], sys.argv[2]
+    if command in ("dark", "light", "commonest"):  # of an xwd's box, only its pixels read
+        inside = [c for row in load_box(path, *map(int, sys.argv[3:7])) for c in row]
+        if command == "commonest":
+            print(commonest([inside]))
+        else:
+            is_dark = command == "dark"
+            share = sum(1 for c in inside if (sum(c) <= 24 if is_dark else min(c) >= 240))
+            print(f"{share / len(inside):.3f}")
+        return
     rows = load(path)
     if command == "box":
         print(*box(rows))
@@ -107,10 +129,6 @@ def main():
             left, top, right, bottom = box(rows)
             rows = [row[left:right] for row in rows[top:bottom]]
         print(commonest(rows), commonest(rows[:max(1, len(rows) // 10)]))
-    elif command == "dark":
-        left, top, right, bottom = map(int, sys.argv[3:7])
-        inside = [c for row in rows[top:bottom] for c in row[left:right]]
-        print(f"{sum(1 for c in inside if sum(c) <= 24) / len(inside):.3f}")
     elif command == "count":  # FILE R,G,B [LEFT TOP RIGHT BOTTOM]: pixels of that colour
         colour = tuple(map(int, sys.argv[3].split(",")))
         left, top, right, bottom = map(int, sys.argv[4:8]) if len(sys.argv) > 4 else (
