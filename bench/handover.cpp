@@ -2,7 +2,8 @@
 // program to hand over as much: ringdemo's or seascape's frames, from the
 // second second on, kept up to date in a picture of the window's size as
 // the host keeps it; printed as the mean number of rectangles a frame and
-// the size of a rectangle that, that many times, covers the mean area.
+// the size of a rectangle as tall as their mean that, that many times,
+// covers the mean area.
 // Usage: handover ringdemo|seascape WIDTH HEIGHT
 #include <algorithm>
 #include <cmath>
@@ -102,14 +103,17 @@ int main(int argc, char** argv) {
   }
   const Handover handed = measure(*program, w, h);
   const int count = std::max(1, static_cast<int>(std::lround(handed.rects)));
-  // The mean rectangle's shape, grown or shrunk to the mean area per rectangle.
+  // As many rows as the mean rectangle, as wide as makes the mean area per
+  // rectangle: the server copies a rectangle row by row, so the rows a
+  // frame count as well as the pixels.
   const double each = handed.area / count;
-  const double aspect = handed.mean_h > 0 ? handed.mean_w / handed.mean_h : 1;
-  const int rect_h = std::max(1, static_cast<int>(std::lround(std::sqrt(each / aspect))));
+  const int rect_h = std::max(1, static_cast<int>(std::lround(handed.mean_h)));
   const int rect_w = std::max(1, static_cast<int>(std::lround(each / rect_h)));
   std::printf("%d %d %d\n", count, rect_w, rect_h);
-  std::fprintf(stderr, "handover: %.*s at %d x %d: %.1f rectangles, %.0f pixels a frame\n",
+  std::fprintf(stderr,
+               "handover: %.*s at %d x %d: %.1f rectangles, %.0f pixels a frame, %.1f x %.1f "
+               "pixels a rectangle on the mean\n",
                static_cast<int>(program->name.size()), program->name.data(), w, h, handed.rects,
-               handed.area);
+               handed.area, handed.mean_w, handed.mean_h);
   return 0;
 }
