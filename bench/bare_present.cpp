@@ -3,11 +3,13 @@
 // a picture must at the least. Runs until closed or signalled. With "parts",
 // it hands over small rectangles a frame instead: 39 by default, as many as
 // ringdemo's and seascape's changes come to (38 to 39 a frame), 30 x 38
-// pixels each in a 1280 x 960 window, grown with the picture's height.
-// Usage: bare_present [WIDTH HEIGHT [parts [COUNT]]]
+// pixels each in a 1280 x 960 window, grown with the picture's height, or
+// of the size given (bench/handover tells what a program hands over).
+// Usage: bare_present [WIDTH HEIGHT [parts [COUNT [RECT_W RECT_H]]]]
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -28,7 +30,9 @@ int main(int argc, char** argv) {
   const int h = argc > 2 ? std::atoi(argv[2]) : 960;
   const bool parts = argc > 3 && std::string_view(argv[3]) == "parts";
   const int count = argc > 4 ? std::atoi(argv[4]) : 39;
-  if (w <= 0 || h <= 0 || count < 1 || count > max_rects) {
+  const int rect_w = argc > 6 ? std::atoi(argv[5]) : 30 * h / 960;
+  const int rect_h = argc > 6 ? std::atoi(argv[6]) : 38 * h / 960;
+  if (w <= 0 || h <= 0 || count < 1 || count > max_rects || rect_w <= 0 || rect_h <= 0) {
     std::fprintf(stderr, "bare_present: sizes above 0 and 1 to %d rectangles\n", max_rects);
     return 1;
   }
@@ -50,11 +54,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 96));
-  // In rows of 13 across the window, as far apart as the rows allow.
+  // In rows of 13 across the window, as far apart as the rows allow, cut
+  // to the window (SDL refuses none, but the server would copy less).
   SDL_Rect rects[max_rects];
   const int rows = (count + 12) / 13;
   for (int i = 0; i < count; ++i) {
-    rects[i] = {(i % 13) * w / 13, (i / 13) * h / rows, 30 * h / 960, 38 * h / 960};
+    const int x = (i % 13) * w / 13, y = (i / 13) * h / rows;
+    rects[i] = {x, y, std::min(rect_w, w - x), std::min(rect_h, h - y)};
   }
   using Clock = std::chrono::steady_clock;
   const auto period = std::chrono::nanoseconds(1'000'000'000 / 70);

@@ -24,8 +24,8 @@ done
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DMODE13_BENCHMARKS=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" --target ringdemo seascape mode13 \
-  ringdemo_bench seascape_bench hosts_bench raster_bench draw_bench video_bench terminal_bench bare_present \
-  test_client >/dev/null
+  ringdemo_bench seascape_bench hosts_bench raster_bench draw_bench video_bench terminal_bench \
+  bare_present handover test_client >/dev/null
 
 work="$(mktemp -d)"
 pids=()
@@ -85,17 +85,25 @@ measure_cpu() {
 
 # One program in a window of the given size at 70 frames/s: its CPU use and
 # the X server's over cpu_seconds, from two seconds after the window appears
-# (and took its size), cpu_repeats times. "bare" is bench/bare_present.
-# Presenting "cpu" is the host's own choice on Xvfb (no GPU); "gpu" forces
-# SDL's renderer, "gpu/software" its software renderer.
+# (and took its size), cpu_repeats times. "bare" is bench/bare_present
+# presenting its whole surface; "bare-PROGRAM" presents as many rectangles
+# a frame, of the same area, as PROGRAM's window host hands over in a
+# window of this size (told by bench/handover). Presenting "cpu" is the
+# host's own choice on Xvfb (no GPU); "gpu" forces SDL's renderer,
+# "gpu/software" its software renderer.
 measure_window() {
   local program="$1" size="$2" way="$3" renderer="" name command
   [[ "$way" != */* ]] || renderer="${way#*/}"
   local w="${size%x*}" h="${size#*x}"
-  if [ "$program" = bare ] || [ "$program" = bare-parts ]; then
+  if [[ "$program" == bare* ]]; then
     name=bare_present
     command=("$build/bench/bare_present" "$w" "$h")
-    [ "$program" = bare ] || command+=(parts 39)
+    if [ "$program" != bare ]; then
+      local rects
+      read -r -a rects < <("$build/bench/handover" "${program#bare-}" "$w" "$h" 2>/dev/null)
+      command+=(parts "${rects[@]}")
+      echo "$program $size ${rects[*]}" >>"$work/handover.txt"
+    fi
   else
     name="$program"
     command=("$build/$program/$program")
@@ -117,11 +125,13 @@ measure_window() {
 }
 
 for size in 1280x960 1920x1080; do
-  for program in bare bare-parts ringdemo seascape; do measure_window "$program" "$size" cpu; done
+  for program in bare bare-ringdemo ringdemo bare-seascape seascape; do
+    measure_window "$program" "$size" cpu
+  done
 done
 # PERF_WINDOW_ONLY=1: the window table above alone, printed, no file written.
 if [ "${PERF_WINDOW_ONLY:-0}" = 1 ]; then
-  python3 scripts/perf_window.py "$work/cpu.txt"
+  python3 scripts/perf_window.py "$work/cpu.txt" "$work/handover.txt"
   exit 0
 fi
 # The screensaver host on the whole root window (2560 x 1600), then in a
@@ -376,8 +386,10 @@ w("## In a window at 70 frames/s (Xvfb)")
 w("")
 w("Each program's own binary in a window of the size shown on Xvfb 2560 × 1600 × 24, beside")
 w("`bench/bare_present`, an SDL program that only presents its window surface at 70")
-w("frames/s: whole, or as 39 small rectangles a frame (as many as ringdemo and seascape hand")
-w("over, 38 to 39 a frame; 30 × 38 pixels at 1280 × 960, grown with the picture). Time on a")
+w("frames/s: whole, or as many rectangles a frame, of the same area, as the program's window")
+w("host hands over in a window of that size (`bench/handover` tells it from the program's")
+w("frames, from the second second on: the mean number a frame, each as tall as their mean")
+w("and of their mean area; below the table). Time on a")
 w(f"processor from `/proc/PID/task/*/schedstat` over {cpu_seconds} s, from 2 s after the window appears,")
 w(f"for the program (all its threads) and for the X server; the median of {cpu_repeats} run(s) (forced")
 w("renderers: one run). The window host's ratios are to the bare program with the same")
@@ -390,11 +402,14 @@ import perf_window
 for row in perf_window.table(f"{work}/cpu.txt"):
     w(row)
 w("")
+for row in perf_window.handover(f"{work}/handover.txt"):
+    w(row)
+w("")
 w("The programs' own frames cost under 0.1 % of a core at 70 frames/s (above). On the")
 w("CPU path the rest is finding what changed and scaling it (the tables above), handing")
 w("those rectangles to the X server (shared memory) and the server's copy of them, and the")
-w("frame loop's own waking, events and round trip to the server: the bare program with 39")
-w("small rectangles shows what the loop and the hand-over alone cost. Between two frames the")
+w("frame loop's own waking, events and round trip to the server: the bare program with the")
+w("same rectangles shows what the loop and the hand-over alone cost. Between two frames the")
 w("process sleeps for 14 ms, after which its caches are cold: the changed parts then cost")
 w("it what the after-sleep figure above shows, not what the benchmarks run back to back")
 w("show. Through SDL's renderer without a GPU, Mesa's rasteriser redraws the whole window")

@@ -1,7 +1,8 @@
 """The table of programs in a window from perf.sh's cpu.txt: each row's CPU,
-and for the window host its ratio to the bare SDL program handing over the
-same number of rectangles in a window of the same size, from the same run.
-Run on its own, prints the table of the file named."""
+and for the window host its ratio to the bare SDL program handing over as
+many rectangles, of the same area, in a window of the same size, from the
+same run. Run on its own, prints the tables of the files named (cpu.txt,
+and handover.txt: what each program hands over)."""
 import statistics
 import sys
 
@@ -14,7 +15,15 @@ WAYS = {
     "window/shm": "as a screensaver in another client's window: changed parts in shared memory",
     "window/connection": "as a screensaver in another client's window: changed parts through the connection",
 }
-BARE = {"bare": "bare SDL program, whole surface", "bare-parts": "bare SDL program, 39 small rectangles"}
+
+
+def bare_label(name):
+    """The bare program's row name, or None for a program of the project."""
+    if name == "bare":
+        return "bare SDL program, whole surface"
+    if name.startswith("bare-"):
+        return f"bare SDL program, {name[len('bare-'):]}'s rectangles"
+    return None
 
 
 def table(path):
@@ -35,17 +44,37 @@ def table(path):
     for key in order:
         name, size, way = key
         program, server = median[key]
-        anchor = median.get(("bare-parts", size, "cpu"))
+        anchor = median.get((f"bare-{name}", size, "cpu"))
+        bare = bare_label(name)
         ratios = ("—", "—")
-        if anchor and way == "cpu" and name not in BARE and min(anchor) > 0:
+        if anchor and way == "cpu" and bare is None and min(anchor) > 0:
             ratios = (f"{program / anchor[0]:.2f}×", f"{server / anchor[1]:.2f}×")
-        presenting = "—" if name in BARE else WAYS.get(way, way)
+        presenting = "—" if bare else WAYS.get(way, way)
         lines.append(
-            f"| {BARE.get(name, name)} | {size.replace('x', ' × ')} | {presenting} | "
+            f"| {bare or name} | {size.replace('x', ' × ')} | {presenting} | "
             f"{program * 100:.2f} % of a core | {ratios[0]} | {server * 100:.2f} % of a core | "
             f"{ratios[1]} | {len(runs[key])} |")
     return lines
 
 
+def handover(path):
+    """What the bare program was given to hand over, per program and size."""
+    lines = [
+        "| Rectangles as | Window | Rectangles a frame | Each (pixels) | Area a frame |",
+        "|---|---|---:|---:|---:|",
+    ]
+    try:
+        rows = [line.split() for line in open(path)]
+    except FileNotFoundError:
+        return []
+    for name, size, count, w, h in rows:
+        lines.append(f"| {name[len('bare-'):]} | {size.replace('x', ' × ')} | {count} | "
+                     f"{w} × {h} | {int(count) * int(w) * int(h):,} pixels |")
+    return lines
+
+
 if __name__ == "__main__":
     print("\n".join(table(sys.argv[1])))
+    if len(sys.argv) > 2:
+        print()
+        print("\n".join(handover(sys.argv[2])))

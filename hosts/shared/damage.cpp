@@ -41,7 +41,23 @@ std::uint64_t keep16(const std::uint8_t* now, std::uint8_t* before) {
   return ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y))) & 0xFFFFu;
 }
 
+// Whether a row is as it was: most rows of a frame are, and for them
+// nothing is stored back, so the kept copy's lines stay clean in the cache.
+bool same_row(const std::uint8_t* now, const std::uint8_t* before) {
+  __m128i differ = _mm_setzero_si128();
+  for (std::size_t at = 0; at < row_bytes; at += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(now + at));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(before + at));
+    differ = _mm_or_si128(differ, _mm_xor_si128(x, y));
+  }
+  return _mm_movemask_epi8(_mm_cmpeq_epi8(differ, _mm_setzero_si128())) == 0xFFFF;
+}
+
 void compare_and_keep(const std::uint8_t* now, std::uint8_t* before, ColumnBits& bits) {
+  if (same_row(now, before)) {
+    bits = {};
+    return;
+  }
   for (std::size_t w = 0; w < row_words; ++w) {
     const std::size_t at = w * 64;
     bits[w] = keep16(now + at, before + at) | keep16(now + at + 16, before + at + 16) << 16 |

@@ -105,6 +105,30 @@ bool same_dac(const pc::DacPalette& a, const pc::DacPalette& b) {
   return std::memcmp(a.data(), b.data(), sizeof a) == 0;
 }
 
+// The changed parts of a frame, each joined to a part of the band above
+// that it touches where the box around the two is hardly larger than both:
+// scaled as one, the picture rows the two would share (where rows blend
+// across the bands' edge) are made once, and the window gets one rectangle
+// instead of two. Parts come band by band, so a box can keep growing down.
+void join_across_bands(const std::vector<ScreenRect>& parts, std::vector<ScreenRect>& joined) {
+  const auto area = [](const ScreenRect& r) { return static_cast<long>(r.w) * r.h; };
+  joined.clear();
+  for (const ScreenRect& r : parts) {
+    bool taken = false;
+    for (ScreenRect& above : joined) {
+      if (above.y + above.h != r.y || above.x >= r.x + r.w || r.x >= above.x + above.w) continue;
+      const int x0 = std::min(above.x, r.x);
+      const int x1 = std::max(above.x + above.w, r.x + r.w);
+      const ScreenRect box{x0, above.y, x1 - x0, r.y + r.h - above.y};
+      if (4 * area(box) > 5 * (area(above) + area(r))) continue;
+      above = box;
+      taken = true;
+      break;
+    }
+    if (!taken) joined.push_back(r);
+  }
+}
+
 }  // namespace
 
 void frame_to_argb(const pc::FrameBuffer& frame, const pc::DacPalette& dac,
@@ -171,7 +195,8 @@ const std::vector<ScreenRect>& ScaledPicture::update(const pc::FrameBuffer& fram
         {0, 0, std::min(width, max_sharp_scale_size), std::min(height, max_sharp_scale_size)});
     return changed_;
   }
-  for (const ScreenRect& r : frame_changed) {
+  join_across_bands(frame_changed, joined_);
+  for (const ScreenRect& r : joined_) {
     const ScreenRect area =
         scaler_.scale_area(frame, lookup_.lookup(), factors, out, width, height, pitch, r);
     if (area.w > 0 && area.h > 0) changed_.push_back(area);

@@ -100,6 +100,7 @@ class ScaledPicture {
   FrameDamage damage_;
   KeptLookup lookup_;
   SharpScaler scaler_;
+  std::vector<ScreenRect> joined_;  // the frame's changed parts, joined across bands
   std::vector<ScreenRect> changed_;
   bool whole_picture_ = false;
   // What the picture in out was last made for.

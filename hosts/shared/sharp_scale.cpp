@@ -241,9 +241,11 @@ void SharpScaler::build_tables(UpscaleFactors factors, int width, int height) {
   }
 }
 
-// Source row `row` at the output width into out, columns first_column..
-// end_column-1: each source pixel once, repeated over the run of columns
-// nearest to it, then the seams blended over them.
+// Source row `row` at the output width, columns first_column..end_column-1,
+// into out from out[0] on: each source pixel once, repeated over the run of
+// columns nearest to it, then the seams blended over them. From the start
+// of the buffer whatever the columns, so that the parts of a frame, one
+// after another, all use the same few lines of it, which stay in the cache.
 template <typename Source>
 void SharpScaler::scale_row(Source source, int row, std::uint32_t* out, int first_column,
                             int end_column, std::span<const Seam> seams) const {
@@ -251,19 +253,20 @@ void SharpScaler::scale_row(Source source, int row, std::uint32_t* out, int firs
   if (factors_.x < 4) {
     // Runs this short cost more to walk than reading each column's pixel.
     for (int x = first_column; x < end_column; ++x) {
-      out[x] = source[in + column_source_[static_cast<std::size_t>(x)]];
+      out[x - first_column] = source[in + column_source_[static_cast<std::size_t>(x)]];
     }
   } else {
     const int last_source = column_source_[static_cast<std::size_t>(end_column - 1)];
     for (int s = column_source_[static_cast<std::size_t>(first_column)]; s <= last_source; ++s) {
       const int begin = std::max(column_run_[static_cast<std::size_t>(s)], first_column);
       const int end = std::min(column_run_[static_cast<std::size_t>(s) + 1], end_column);
-      fill_pixels(out + begin, end - begin, source[in + static_cast<std::size_t>(s)]);
+      fill_pixels(out + (begin - first_column), end - begin,
+                  source[in + static_cast<std::size_t>(s)]);
     }
   }
   for (const Seam& seam : seams) {
     const auto first = in + static_cast<std::size_t>(seam.tap.first);
-    out[seam.column] = blend(source[first], source[first + 1], seam.tap.weight);
+    out[seam.column - first_column] = blend(source[first], source[first + 1], seam.tap.weight);
   }
 }
 
@@ -312,7 +315,7 @@ void SharpScaler::scale_window(Source source, std::span<std::uint32_t> out, std:
     }
     std::uint32_t* dest = out.data() + static_cast<std::size_t>(y) * pitch + first_column;
     if (tap.weight == 0) {
-      put_row(dest, upper + first_column, count);
+      put_row(dest, upper, count);
       continue;
     }
     if (lower_row != tap.first + 1) {
@@ -321,7 +324,7 @@ void SharpScaler::scale_window(Source source, std::span<std::uint32_t> out, std:
     }
     // Blended where it is read from, unless it goes to the cache anyway.
     std::uint32_t* blended = reader_ == PictureReader::this_process ? dest : blended_row_.data();
-    blend_rows(upper + first_column, lower + first_column, blended, count, tap.weight);
+    blend_rows(upper, lower, blended, count, tap.weight);
     const std::size_t top = static_cast<std::size_t>(tap.first) * pc::screen_width;
     for (const Seam& seam : seams) {
       blended[seam.column - first_column] =

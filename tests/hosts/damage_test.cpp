@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <random>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -132,27 +133,42 @@ TEST_P(ScaledPictureFor, MatchesAFullPresentAfterEveryFrame) {
     dac[i] = {static_cast<std::uint8_t>(i & 63), static_cast<std::uint8_t>(i * 7 & 63),
               static_cast<std::uint8_t>(i * 13 & 63)};
   }
+  // Rows padded past the width or not, and pictures that start anywhere in
+  // their buffer, as a window surface's picture between its bars does: what
+  // is not the picture is left alone.
   struct Size {
     int w, h;
+    std::size_t padding = 3;
+    std::size_t offset = 0;  // of the picture in its buffer
   };
-  for (const Size size : {Size{320, 200}, {641, 401}, {1280, 960}, {333, 1000}, {1000, 251}}) {
+  for (const Size size : {Size{320, 200},
+                          {641, 401},
+                          {1280, 960},
+                          {333, 1000},
+                          {1000, 251},
+                          {1280, 960, 0, 0},
+                          {1000, 251, 8, 7},
+                          {641, 401, 15, 3}}) {
     const auto w = static_cast<std::size_t>(size.w);
-    const std::size_t pitch = w + 3;
+    const std::size_t pitch = w + size.padding;
     const UpscaleFactors factors = upscale_factors({0, 0, size.w, size.h}, 0);
-    std::vector<std::uint32_t> picture(pitch * static_cast<std::size_t>(size.h), 0xDEADBEEF);
-    std::vector<std::uint32_t> expected = picture, argb(pc::frame_buffer_size);
+    std::vector<std::uint32_t> buffer(size.offset + pitch * static_cast<std::size_t>(size.h),
+                                      0xDEADBEEF);
+    const std::span<std::uint32_t> picture = std::span(buffer).subspan(size.offset);
+    std::vector<std::uint32_t> expected_buffer = buffer, argb(pc::frame_buffer_size);
+    const std::span<std::uint32_t> expected = std::span(expected_buffer).subspan(size.offset);
     ScaledPicture damaged(GetParam());
     SharpScaler full;
     pc::FrameBuffer frame{};
     for (int round = 0; round < 16; ++round) {
       scribble(frame, rng);
       if (round % 7 == 6) dac[rng() % 256].red ^= 1;
-      const std::vector<std::uint32_t> before = picture;
+      const std::vector<std::uint32_t> before(picture.begin(), picture.end());
       const std::vector<ScreenRect>& changed =
           damaged.update(frame, dac, picture, size.w, size.h, pitch, factors, false);
       frame_to_argb(frame, dac, argb);
       ASSERT_TRUE(full.scale(argb, factors, expected, size.w, size.h, pitch));
-      ASSERT_TRUE(picture == expected) << size.w << "x" << size.h << " round " << round;
+      ASSERT_TRUE(buffer == expected_buffer) << size.w << "x" << size.h << " round " << round;
       for (std::size_t i = 0; i < picture.size(); ++i) {
         if (picture[i] == before[i]) continue;
         const int x = static_cast<int>(i % pitch), y = static_cast<int>(i / pitch);
