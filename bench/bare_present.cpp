@@ -5,7 +5,10 @@
 // ringdemo's and seascape's changes come to (38 to 39 a frame), 30 x 38
 // pixels each in a 1280 x 960 window, grown with the picture's height, or
 // of the size given (bench/handover tells what a program hands over).
-// Usage: bare_present [WIDTH HEIGHT [parts [COUNT [RECT_W RECT_H]]]]
+// "fresh" hands over the same rectangles with new pixels in them each
+// frame, filled with one colour: the least a program that shows motion
+// writes, where "parts" hands over pixels the server has read before.
+// Usage: bare_present [WIDTH HEIGHT [parts|fresh [COUNT [RECT_W RECT_H]]]]
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
@@ -23,12 +26,26 @@ constexpr int max_rects = 1024;
 volatile std::sig_atomic_t stop = 0;
 extern "C" void on_signal(int) { stop = 1; }
 
+// Row by row, as a program writes its changed pixels (the surface is
+// 32 bits a pixel on X11).
+void fill(SDL_Surface* surface, const SDL_Rect& rect, Uint32 colour) {
+  if (surface->format->BytesPerPixel != 4) {
+    SDL_FillRect(surface, &rect, colour);
+    return;
+  }
+  auto* row = static_cast<Uint8*>(surface->pixels) + rect.y * surface->pitch + rect.x * 4;
+  for (int y = 0; y < rect.h; ++y, row += surface->pitch) {
+    std::fill_n(reinterpret_cast<Uint32*>(row), rect.w, colour);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const int w = argc > 2 ? std::atoi(argv[1]) : 1280;
   const int h = argc > 2 ? std::atoi(argv[2]) : 960;
-  const bool parts = argc > 3 && std::string_view(argv[3]) == "parts";
+  const bool fresh = argc > 3 && std::string_view(argv[3]) == "fresh";
+  const bool parts = fresh || (argc > 3 && std::string_view(argv[3]) == "parts");
   const int count = argc > 4 ? std::atoi(argv[4]) : 39;
   const int rect_w = argc > 6 ? std::atoi(argv[5]) : 30 * h / 960;
   const int rect_h = argc > 6 ? std::atoi(argv[6]) : 38 * h / 960;
@@ -65,10 +82,14 @@ int main(int argc, char** argv) {
   using Clock = std::chrono::steady_clock;
   const auto period = std::chrono::nanoseconds(1'000'000'000 / 70);
   auto next = Clock::now();
-  while (stop == 0) {
+  for (unsigned frame = 0; stop == 0; ++frame) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
       if (event.type == SDL_QUIT) stop = 1;
+    }
+    if (fresh) {
+      const Uint32 colour = SDL_MapRGB(surface->format, static_cast<Uint8>(frame), 0, 96);
+      for (int i = 0; i < count; ++i) fill(surface, rects[i], colour);
     }
     if (parts) {
       SDL_UpdateWindowSurfaceRects(window, rects, count);

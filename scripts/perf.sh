@@ -88,21 +88,26 @@ measure_cpu() {
 # (and took its size), cpu_repeats times. "bare" is bench/bare_present
 # presenting its whole surface; "bare-PROGRAM" presents as many rectangles
 # a frame, of the same area, as PROGRAM's window host hands over in a
-# window of this size (told by bench/handover). Presenting "cpu" is the
+# window of this size (told by bench/handover), their pixels unchanged;
+# "fresh-PROGRAM" the same rectangles with new pixels in them each frame. Presenting "cpu" is the
 # host's own choice on Xvfb (no GPU); "gpu" forces SDL's renderer,
 # "gpu/software" its software renderer.
 measure_window() {
   local program="$1" size="$2" way="$3" renderer="" name command
   [[ "$way" != */* ]] || renderer="${way#*/}"
   local w="${size%x*}" h="${size#*x}"
-  if [[ "$program" == bare* ]]; then
+  if [[ "$program" == bare* || "$program" == fresh-* ]]; then
     name=bare_present
     command=("$build/bench/bare_present" "$w" "$h")
     if [ "$program" != bare ]; then
       local rects
-      read -r -a rects < <("$build/bench/handover" "${program#bare-}" "$w" "$h" 2>/dev/null)
-      command+=(parts "${rects[@]}")
-      echo "$program $size ${rects[*]}" >>"$work/handover.txt"
+      read -r -a rects < <("$build/bench/handover" "${program#*-}" "$w" "$h" 2>/dev/null)
+      if [[ "$program" == fresh-* ]]; then
+        command+=(fresh "${rects[@]}")
+      else
+        command+=(parts "${rects[@]}")
+        echo "$program $size ${rects[*]}" >>"$work/handover.txt"
+      fi
     fi
   else
     name="$program"
@@ -125,7 +130,7 @@ measure_window() {
 }
 
 for size in 1280x960 1920x1080; do
-  for program in bare bare-ringdemo ringdemo bare-seascape seascape; do
+  for program in bare bare-ringdemo fresh-ringdemo ringdemo bare-seascape fresh-seascape seascape; do
     measure_window "$program" "$size" cpu
   done
 done
@@ -389,11 +394,15 @@ w("`bench/bare_present`, an SDL program that only presents its window surface at
 w("frames/s: whole, or as many rectangles a frame, of the same area, as the program's window")
 w("host hands over in a window of that size (`bench/handover` tells it from the program's")
 w("frames, from the second second on: the mean number a frame, each as tall as their mean")
-w("and of their mean area; below the table). Time on a")
+w("and of their mean area; below the table). The bare program hands them over twice: with")
+w("new pixels in them each frame (each filled with one colour, the least a program that")
+w("shows motion writes), and with pixels unchanged, which the server has read before and")
+w("finds in its caches. Time on a")
 w(f"processor from `/proc/PID/task/*/schedstat` over {cpu_seconds} s, from 2 s after the window appears,")
 w(f"for the program (all its threads) and for the X server; the median of {cpu_repeats} run(s) (forced")
 w("renderers: one run). The window host's ratios are to the bare program with the same")
-w("rectangles in a window of the same size, from the same run. Xvfb has no GPU, so the host")
+w("rectangles in a window of the same size, from the same run, new pixels first. Xvfb has")
+w("no GPU, so the host")
 w("scales on the CPU and hands only the changed parts to the window surface by itself (`cpu`);")
 w("`MODE13_PRESENT=gpu` forces SDL's renderer.")
 w("")

@@ -1,7 +1,8 @@
 """The table of programs in a window from perf.sh's cpu.txt: each row's CPU,
-and for the window host its ratio to the bare SDL program handing over as
+and for the window host its ratios to the bare SDL program handing over as
 many rectangles, of the same area, in a window of the same size, from the
-same run. Run on its own, prints the tables of the files named (cpu.txt,
+same run: with new pixels in them each frame, as a moving picture has, and
+with pixels the server has read before. Run on its own, prints the tables of the files named (cpu.txt,
 and handover.txt: what each program hands over)."""
 import statistics
 import sys
@@ -22,7 +23,9 @@ def bare_label(name):
     if name == "bare":
         return "bare SDL program, whole surface"
     if name.startswith("bare-"):
-        return f"bare SDL program, {name[len('bare-'):]}'s rectangles"
+        return f"bare SDL program, {name[len('bare-'):]}'s rectangles, pixels unchanged"
+    if name.startswith("fresh-"):
+        return f"bare SDL program, {name[len('fresh-'):]}'s rectangles, new pixels"
     return None
 
 
@@ -38,22 +41,26 @@ def table(path):
         runs[key].append((int(p) / int(hz) / secs, int(x) / int(hz) / secs))
     median = {k: tuple(statistics.median(r[i] for r in v) for i in (0, 1)) for k, v in runs.items()}
     lines = [
-        "| Program | Window | Presenting | Program CPU | × bare, same rectangles | X server CPU | × bare, same rectangles | Runs |",
-        "|---|---|---|---:|---:|---:|---:|---:|",
+        "| Program | Window | Presenting | Program CPU | × bare, new pixels | × bare, unchanged |"
+        " X server CPU | × bare, new pixels | × bare, unchanged | Runs |",
+        "|---|---|---|---:|---:|---:|---:|---:|---:|---:|",
     ]
     for key in order:
         name, size, way = key
         program, server = median[key]
-        anchor = median.get((f"bare-{name}", size, "cpu"))
         bare = bare_label(name)
-        ratios = ("—", "—")
-        if anchor and way == "cpu" and bare is None and min(anchor) > 0:
-            ratios = (f"{program / anchor[0]:.2f}×", f"{server / anchor[1]:.2f}×")
+
+        def ratios(anchor_name):
+            anchor = median.get((anchor_name, size, "cpu"))
+            if anchor and way == "cpu" and bare is None and min(anchor) > 0:
+                return f"{program / anchor[0]:.2f}×", f"{server / anchor[1]:.2f}×"
+            return "—", "—"
+        fresh, unchanged = ratios(f"fresh-{name}"), ratios(f"bare-{name}")
         presenting = "—" if bare else WAYS.get(way, way)
         lines.append(
             f"| {bare or name} | {size.replace('x', ' × ')} | {presenting} | "
-            f"{program * 100:.2f} % of a core | {ratios[0]} | {server * 100:.2f} % of a core | "
-            f"{ratios[1]} | {len(runs[key])} |")
+            f"{program * 100:.2f} % of a core | {fresh[0]} | {unchanged[0]} | "
+            f"{server * 100:.2f} % of a core | {fresh[1]} | {unchanged[1]} | {len(runs[key])} |")
     return lines
 
 
