@@ -274,8 +274,8 @@ class TerminalDisplay final : public pc::Display {
 
   void place() {
     const TerminalSize size = session_.size();
-    const ScreenRect box =
-        picture_cells(size.columns, size.rows, size.cell_width, size.cell_height, graphics_.pixels);
+    const ScreenRect box = picture_cells(size.columns, size.rows, size.cell_width, size.cell_height,
+                                         graphics_.pixels, graphics_.max_image_side);
     picture_.place(box, size.columns, size.rows, size.cell_width, size.cell_height);
     std::lock_guard lock(mutex_);
     box_ = box;

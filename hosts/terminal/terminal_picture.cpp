@@ -74,23 +74,33 @@ TerminalGraphics detect_terminal_graphics(const char* const* environment,
   } else {
     graphics.pixels = TerminalPixels::symbols;
   }
+  // xterm says it is xterm in its children's environment, whatever TERM is.
+  if (graphics.pixels == TerminalPixels::sixels &&
+      environment_value(environment, "XTERM_VERSION")) {
+    graphics.max_image_side = xterm_max_graphic_side;
+  }
   chafa_term_info_unref(info);
   return graphics;
 }
 
 ScreenRect picture_cells(int columns, int rows, int cell_width, int cell_height,
-                         TerminalPixels pixels) {
+                         TerminalPixels pixels, int max_image_side) {
   if (pixels != TerminalPixels::symbols) rows -= 1;
   if (columns <= 0 || rows <= 0) return {};
+  int most_columns = max_picture_columns;
+  int most_rows = max_picture_rows;
   if (cell_width <= 0 || cell_height <= 0) {
     cell_width = 1;
     cell_height = 2;
+  } else if (pixels != TerminalPixels::symbols && max_image_side > 0) {
+    most_columns = std::clamp(max_image_side / cell_width, 1, most_columns);
+    most_rows = std::clamp(max_image_side / cell_height, 1, most_rows);
   }
   // A terminal larger than the picture may be shows it in the middle.
-  const int left = std::max(columns - max_picture_columns, 0) / 2;
-  const int top = std::max(rows - max_picture_rows, 0) / 2;
-  columns = std::min(columns, max_picture_columns);
-  rows = std::min(rows, max_picture_rows);
+  const int left = std::max(columns - most_columns, 0) / 2;
+  const int top = std::max(rows - most_rows, 0) / 2;
+  columns = std::min(columns, most_columns);
+  rows = std::min(rows, most_rows);
   const ScreenRect box = letterbox(columns * cell_width, rows * cell_height, false);
   // The box in whole cells, rounded to the nearest edges, never empty.
   const auto to_cells = [](int start, int length, int cell, int limit) {

@@ -25,6 +25,10 @@ struct TerminalGraphics {
   TerminalColours colours = TerminalColours::true_colour;
   // The locale shows UTF-8: symbols are half blocks, else spaces alone.
   bool utf8 = true;
+  // The largest side in pixels of an image the terminal draws at all (0: no
+  // limit known). xterm draws no sixel image wider or taller than its
+  // maxGraphicSize, 1000 x 1000 unless set otherwise.
+  int max_image_side = 0;
   bool operator==(const TerminalGraphics&) const = default;
 };
 
@@ -50,11 +54,15 @@ inline constexpr int max_picture_rows = 200;
 // Where the picture goes on a terminal of columns x rows cells: the largest
 // 4:3 rectangle of whole cells, centred, for cells of cell_width x
 // cell_height pixels (0 when the terminal does not say: cells twice as tall
-// as wide), within max_picture_columns x max_picture_rows. Pixel graphics
-// keep the bottom row free, as an image that reaches it would scroll the
-// screen.
+// as wide), within max_picture_columns x max_picture_rows, and for pixel
+// graphics within max_image_side pixels a side (0: no limit) where the
+// cells' size is known. Pixel graphics keep the bottom row free, as an
+// image that reaches it would scroll the screen.
 ScreenRect picture_cells(int columns, int rows, int cell_width, int cell_height,
-                         TerminalPixels pixels);
+                         TerminalPixels pixels, int max_image_side = 0);
+
+// The side of xterm's sixel images it draws by default.
+inline constexpr int xterm_max_graphic_side = 1000;
 
 class TerminalPicture {
  public:

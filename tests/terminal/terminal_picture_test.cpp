@@ -18,6 +18,7 @@ TEST(PictureCells, TheLargest43BoxOfWholeCellsCentred) {
     int columns, rows, cell_width, cell_height;
     TerminalPixels pixels;
     ScreenRect want;
+    int max_image_side = 0;
   } cases[] = {
       {80, 25, 0, 0, TerminalPixels::symbols, {6, 0, 67, 25}},     // bars left and right
       {80, 25, 10, 20, TerminalPixels::symbols, {7, 0, 66, 25}},   // the same, said outright
@@ -31,10 +32,19 @@ TEST(PictureCells, TheLargest43BoxOfWholeCellsCentred) {
       {10000, 1000, 0, 0, TerminalPixels::symbols, {4840, 440, 320, 120}},
       {65535, 65535, 65535, 65535, TerminalPixels::symbols, {32634, 32667, 266, 200}},
       {400, 300, 10, 10, TerminalPixels::sixels, {67, 49, 266, 200}},
+      // Pixel graphics within the largest image the terminal draws, centred.
+      {230, 64, 9, 18, TerminalPixels::sixels, {31, 0, 168, 63}},
+      {230, 64, 9, 18, TerminalPixels::sixels, {31, 0, 168, 63}, 4000},
+      {230, 64, 9, 18, TerminalPixels::sixels, {59, 11, 111, 41}, 1000},
+      {230, 64, 9, 18, TerminalPixels::symbols, {30, 0, 170, 64}, 1000},  // no image: no limit
+      {230, 64, 0, 0, TerminalPixels::sixels, {31, 0, 168, 63}, 1000},    // cells unknown
+      {230, 64, 2000, 2000, TerminalPixels::sixels, {114, 31, 1, 1}, 1000},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(picture_cells(c.columns, c.rows, c.cell_width, c.cell_height, c.pixels), c.want)
-        << c.columns << "x" << c.rows;
+    EXPECT_EQ(
+        picture_cells(c.columns, c.rows, c.cell_width, c.cell_height, c.pixels, c.max_image_side),
+        c.want)
+        << c.columns << "x" << c.rows << " within " << c.max_image_side;
   }
 }
 
@@ -50,6 +60,11 @@ TEST(TerminalGraphics, ChosenFromWhatTheTerminalIsKnownToHave) {
   EXPECT_EQ(detect_terminal_graphics(linux_console), (TerminalGraphics{P::symbols, C::indexed_16}));
   EXPECT_EQ(detect_terminal_graphics(kitty).pixels, P::kitty);
   EXPECT_EQ(detect_terminal_graphics(kitty, P::symbols).pixels, P::symbols);
+  // xterm's sixel images have a largest size; it names itself by XTERM_VERSION.
+  const char* const real_xterm[] = {"TERM=xterm-256color", "XTERM_VERSION=XTerm(379)", nullptr};
+  EXPECT_EQ(detect_terminal_graphics(real_xterm, P::sixels).max_image_side, xterm_max_graphic_side);
+  EXPECT_EQ(detect_terminal_graphics(real_xterm, P::symbols).max_image_side, 0);
+  EXPECT_EQ(detect_terminal_graphics(xterm, P::sixels).max_image_side, 0);
   EXPECT_EQ(terminal_pixels_from_name("sixels"), P::sixels);
   EXPECT_EQ(terminal_pixels_from_name("Sixels"), std::nullopt);
 }

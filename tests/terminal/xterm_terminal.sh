@@ -3,7 +3,8 @@
 # COLORTERM, its white background):
 # 1. after seconds of sixels (xterm -ti vt340) Esc still ends ringdemo soon:
 #    the terminal is never so far behind the pictures that it reads the key
-#    late; the time from the key to the end is printed;
+#    late; the time from the key to the end is printed; in an xterm larger
+#    than its largest sixel image, the picture is kept within it;
 # 2. the bars beside the picture are black, not the terminal's white;
 # 3. xterm -tn xterm-direct is found to have true colour from its terminfo
 #    entry alone: seascape's sea is its own colour there, not in a stock
@@ -50,20 +51,28 @@ in_xterm() {
     shift
   done
   shift
-  xterms=$((xterms + 1))
-  class="mode13-xterm-$xterms"
-  rm -f "$work/status"
-  # shellcheck disable=SC2016 # expanded by the shell in the xterm
-  xterm "${options[@]}" -geometry "${columns}x$rows" -class "$class" \
-    -e sh -c '"$@" 2>"$0/errors"; echo $? >"$0/status"' "$work" "$@" \
-    </dev/null >"$work/xterm.log" 2>&1 &
-  pids+=($!)
   window_found() {
     window="$(xdotool search --onlyvisible --class "^$class\$" 2>/dev/null | head -n1)"
     [ -n "$window" ]
   }
-  wait_until 30 window_found ||
-    fail "no window in 30 s from xterm ${options[*]}: $(cat "$work/xterm.log")"
+  # On a loaded machine an xterm has now and then shown no window at all;
+  # one that has not in 20 s is ended and started again, three times at most.
+  local attempt
+  for attempt in 1 2 3; do
+    xterms=$((xterms + 1))
+    class="mode13-xterm-$xterms"
+    rm -f "$work/status"
+    # shellcheck disable=SC2016 # expanded by the shell in the xterm
+    xterm "${options[@]}" -geometry "${columns}x$rows" -class "$class" \
+      -e sh -c '"$@" 2>"$0/errors"; echo $? >"$0/status"' "$work" "$@" \
+      </dev/null >"$work/xterm.log" 2>&1 &
+    pids+=($!)
+    wait_until 20 window_found && break
+    echo "no window in 20 s from xterm ${options[*]} (attempt $attempt): $(cat "$work/xterm.log")" >&2
+    kill "${pids[-1]}" 2>/dev/null
+    wait "${pids[-1]}" 2>/dev/null
+    [ "$attempt" -lt 3 ] || fail "no window from xterm ${options[*]} in three attempts"
+  done
   eval "$(xdotool getwindowgeometry --shell "$window")"
   cell_width=$(((WIDTH - 2 * border) / columns))
   cell_height=$(((HEIGHT - 2 * border) / rows))
@@ -132,8 +141,8 @@ pictures_seen() {
   [ "$pictures" -ge "$1" ]
 }
 
-# 1. Sixels in the largest window whose picture xterm shows (its sixel
-# images are at most 1000 x 1000): each picture is a large image for xterm
+# 1. Sixels in a window whose whole height the picture takes (within the
+# 1000 x 1000 that xterm's sixel images may have): each picture is a large image for xterm
 # to decode, and it must not fall behind them. Esc once xterm has shown
 # twenty of them, seconds as a person watches before pressing a key.
 in_xterm 190 57 -ti vt340 -- "$mode13" run ringdemo --terminal=sixels
@@ -141,6 +150,12 @@ wait_for 30 "ringdemo's picture in xterm" picture_shown
 bars_black "sixels"
 wait_for 60 "20 pictures of ringdemo in xterm" pictures_seen 20
 end_with_esc "ringdemo after sixels"
+
+# An xterm larger than its sixel images may be: the picture is kept within
+# them, not sent larger and never shown.
+in_xterm 210 75 -ti vt340 -- "$mode13" run ringdemo --terminal=sixels
+wait_for 30 "ringdemo's picture in a large xterm" picture_shown
+end_with_esc "ringdemo in a large xterm"
 
 # 2, 3. seascape's sea where the picture is, in the colours found: its own
 # in true colour; in a stock xterm (TERM=xterm, 256 colours) another.
