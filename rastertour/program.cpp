@@ -39,7 +39,8 @@ const pc::Program& program() {
   static const pc::Program rastertour{
       "rastertour",
       "a tour of the raster library: lines, fills, write modes, images, fonts and a pointer to "
-      "draw with; 1-6 or Tab switch panels, Esc quits",
+      "draw with; 1-6, Tab, Space or PgUp/PgDn change the panel, C clears it, the mouse (or the "
+      "arrows and Enter) draws, S changes the line style, N lifts the pen, Esc quits",
       start, frame, finish};
   return rastertour;
 }

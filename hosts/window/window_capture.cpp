@@ -8,6 +8,7 @@
 #include <ostream>
 #include <utility>
 
+#include "mode13/hosts/shared/arguments.hpp"
 #include "mode13/images/capture.hpp"
 #include "mode13/images/gif_writer.hpp"
 #include "mode13/images/image_scale.hpp"
@@ -65,10 +66,11 @@ std::string WindowCapture::file_name(const char* extension) const {
 void WindowCapture::screenshot() {
   const std::string path = file_name(".png");
   if (const auto error = mode13::save_png(mode13::capture_screen(), path, screenshot_scale)) {
-    err_ << "mode13: no screenshot: " << *error << '\n';
+    err_ << "mode13: no screenshot: " << mode13::printable(*error) << '\n';
     return;
   }
-  out_ << "mode13: screenshot " << path << " (" << size_text(screenshot_scale) << ")" << std::endl;
+  out_ << "mode13: screenshot " << mode13::printable(path) << " (" << size_text(screenshot_scale)
+       << ")" << std::endl;
 }
 
 void WindowCapture::toggle_recording() {
@@ -79,7 +81,7 @@ void WindowCapture::toggle_recording() {
   const std::string path = file_name(".gif");
   auto file = std::make_unique<mode13::PendingOutputFile>(path);
   if (file->file() == nullptr) {
-    err_ << "mode13: no recording: " << file->error() << '\n';
+    err_ << "mode13: no recording: " << mode13::printable(file->error()) << '\n';
     return;
   }
   recorder_ = std::make_unique<mode13::GifRecorder>(file->file(), mode13::ImageScale{});
@@ -90,7 +92,7 @@ void WindowCapture::toggle_recording() {
     give_up_recording(recorder_->error());
     return;
   }
-  out_ << "mode13: recording " << path << std::endl;
+  out_ << "mode13: recording " << mode13::printable(path) << std::endl;
 }
 
 void WindowCapture::frame_shown() {
@@ -112,8 +114,8 @@ void WindowCapture::frame_shown() {
 void WindowCapture::give_up_recording(std::string reason) {
   recorder_.reset();
   recording_file_.reset();
-  err_ << "mode13: recording not saved: cannot write '" << recording_path_ << "': " << reason
-       << '\n';
+  err_ << "mode13: recording not saved: cannot write '" << mode13::printable(recording_path_)
+       << "': " << reason << '\n';
 }
 
 void WindowCapture::stop_recording() {
@@ -125,14 +127,14 @@ void WindowCapture::stop_recording() {
   const auto error = recording_file_->commit();
   recording_file_.reset();
   if (error) {
-    err_ << "mode13: recording not saved: " << *error << '\n';
+    err_ << "mode13: recording not saved: " << mode13::printable(*error) << '\n';
     return;
   }
   const double seconds = static_cast<double>(frames_ + 1) / mode13::frames_per_second;
   char length[32];
   std::snprintf(length, sizeof length, "%.1f s", seconds);
-  out_ << "mode13: recorded " << recording_path_ << " (" << size_text(mode13::ImageScale{}) << ", "
-       << length << ")" << std::endl;
+  out_ << "mode13: recorded " << mode13::printable(recording_path_) << " ("
+       << size_text(mode13::ImageScale{}) << ", " << length << ")" << std::endl;
 }
 
 }  // namespace hosts

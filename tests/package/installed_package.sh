@@ -31,7 +31,12 @@ machine_state >"$work/machine-before"
 # lintian finds no error, and only the warnings cmake/packages.cmake explains.
 explained=$(sed -n 's/^# - \([a-z0-9-]*\) (.*/\1/p' "$source_dir/cmake/packages.cmake")
 # lintian keeps caches in the temporary folder: this test's own.
-TMPDIR="$work" lintian --tag-display-limit 0 "$work"/debs/*.deb >"$work/lintian.log" 2>&1 || true
+# Its status is 1 when it finds errors (named below) and 2 when it could not
+# check at all, which must not pass as a clean report.
+lintian_status=0
+TMPDIR="$work" lintian --tag-display-limit 0 "$work"/debs/*.deb >"$work/lintian.log" 2>&1 ||
+  lintian_status=$?
+[ "$lintian_status" -le 1 ] || fail "lintian could not check the packages: $(tail -5 "$work/lintian.log")"
 while read -r level package tag _; do
   case "$level" in
     E:) fail "lintian: $package $tag" ;;
@@ -144,6 +149,11 @@ libs=" $(pkg-config --libs mode13-raster) "
 [[ $libs == *" -lmode13_raster "* && $libs == *" -lmode13_pc "* && $libs == *" -lmode13_process "* &&
    $libs != *tool* ]] ||
   fail "pkg-config mode13-raster gives$libs"
+
+read -ra raster_flags < <(pkg-config --cflags --libs mode13-raster)
+g++ -std=c++20 -o raster-pc raster-only/main.cpp "${raster_flags[@]}" -Wl,-rpath,"$usr/lib/$multiarch" \
+  >"$work/raster-pc.log" 2>&1 || fail "building the raster-only program with pkg-config: $(tail -5 "$work/raster-pc.log")"
+[ "$(./raster-pc)" = 7 ] || fail "the raster-only program built with pkg-config did not draw"
 
 flags=$(pkg-config --cflags mode13 mode13-raster)
 [[ $flags != *-std* ]] || fail "pkg-config puts a language standard into the user's flags: $flags"

@@ -65,7 +65,9 @@ shown, painted = int(report.group(1)), int(report.group(2))
 # Three seconds at 70 frames per second, with room for a loaded machine.
 if shown < 140:
     fail(f"only {shown} frames shown in 3 s: the program waited for the terminal")
-if painted * 2 > shown:
+# Unheld, the painter takes every second frame (35 of 70 a second); held by
+# a terminal that reads nothing, a few pictures fill the link and no more go.
+if painted * 10 > shown:
     fail(f"{painted} of {shown} frames painted: the terminal never held anything up")
 restore = output.rfind(b"\x1b[?1049l")
 if restore < 0 or output.rfind(b"\x1b[?1003h") > restore:

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <random>
 #include <sstream>
 
@@ -63,6 +64,18 @@ TEST_F(WindowCaptureTest, ARecordingWithinItsBoundIsWritten) {
   EXPECT_EQ(err_.str(), "");
   ASSERT_EQ(files().size(), 1u);
   EXPECT_TRUE(files().front().ends_with(".gif")) << files().front();
+}
+
+// A folder named by the user is said back with its control characters
+// written out, so a hostile name cannot retitle or clear the terminal.
+TEST_F(WindowCaptureTest, AFolderWithControlCharactersIsSaidBackEscaped) {
+  const std::filesystem::path folder = dir() / "a\x1b]0;PWNED\x07";
+  std::filesystem::create_directory(folder);
+  hosts::WindowCapture capture("ringdemo", folder.string(), out_, err_, 2'000'000);
+  capture.screenshot();
+  EXPECT_EQ(err_.str(), "");
+  EXPECT_EQ(out_.str().find('\x1b'), std::string::npos) << out_.str();
+  EXPECT_NE(out_.str().find("a\\e]0;PWNED\\x07/ringdemo-"), std::string::npos) << out_.str();
 }
 
 }  // namespace
