@@ -1,6 +1,9 @@
 #include "mode13/tools/run_command.hpp"
 
+#include <filesystem>
 #include <optional>
+#include <string>
+#include <system_error>
 
 #include "mode13/hosts/screensaver/screensaver.hpp"
 #include "mode13/hosts/shared/arguments.hpp"
@@ -111,6 +114,19 @@ int run_windowed(const pc::Program& program, const RunOptions& options, const Me
   return status;
 }
 
+// --capture-dir names a folder that is there: a mistyped one is said at
+// once, not at the first capture key of a long run.
+Parsed<std::string> parse_capture_folder(std::string_view text) {
+  std::error_code error;
+  if (std::filesystem::is_directory(std::filesystem::path(text), error)) {
+    return {std::string(text), ""};
+  }
+  return {std::nullopt,
+          "capture folder " + in_quotes(text) +
+              (std::filesystem::exists(std::filesystem::path(text), error) ? " is not a folder"
+                                                                           : " does not exist")};
+}
+
 }  // namespace
 
 CLI::App& add_run_command(CommandLine& line, RunOptions& options, ProgramList programs) {
@@ -137,7 +153,8 @@ CLI::App& add_run_command(CommandLine& line, RunOptions& options, ProgramList pr
                "(default: sharp scaling to the largest 4:3 that fits)");
   run.add_option("--capture-dir", options.capture_dir,
                  "Where Ctrl+F5 and Ctrl+F7 write their files (default: the current folder)")
-      ->type_name("DIR");
+      ->type_name("DIR")
+      ->check(check_with(parse_capture_folder));
   run.add_option("--speed", options.speed,
                  "Run at N frames per second (default 70, the VGA refresh)")
       ->type_name("N")

@@ -1,5 +1,6 @@
 // Running a program in the terminal it was started from (over SSH too):
-// the picture drawn with libchafa, keys and the mouse read from the
+// the picture drawn by the host itself (libchafa only names what the terminal
+// can show and how to say it), keys and the mouse read from the
 // terminal, and the terminal given back as it was on every way out.
 #pragma once
 

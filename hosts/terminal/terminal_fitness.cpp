@@ -4,29 +4,13 @@
 #include <locale.h>
 
 #include <cctype>
-#include <cstdio>
 #include <string_view>
 
+#include "mode13/hosts/shared/arguments.hpp"
 #include "mode13/hosts/terminal/terminal_colours.hpp"
 
 namespace hosts {
 namespace {
-
-// A name as it can be shown in a message: control characters escaped.
-std::string printable(std::string_view text) {
-  std::string out;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte != 0x7F) {
-      out.push_back(c);
-      continue;
-    }
-    char escaped[8];
-    std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
-    out.append(escaped);
-  }
-  return out;
-}
 
 std::string refusal(const std::string& why) {
   return "--terminal cannot draw here: " + why +
@@ -48,7 +32,8 @@ std::optional<std::string> terminal_refused(const char* const* environment) {
   if (*term == "dumb") return refusal("TERM=dumb names a terminal that cannot move its cursor");
   const auto entry = terminfo_entry(*term, environment);
   if (entry && terminfo_can_move_cursor(*entry) == false) {
-    return refusal("TERM=" + printable(*term) + " names a terminal that cannot move its cursor");
+    return refusal("TERM=" + mode13::printable(*term) +
+                   " names a terminal that cannot move its cursor");
   }
   return std::nullopt;
 }

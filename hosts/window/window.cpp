@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -89,6 +90,9 @@ void report_first_present() {
 // How long the desktop's cursor stands still over the window before it is
 // hidden.
 constexpr std::chrono::seconds cursor_idle_time{2};
+// How long a window that moved or changed size may take to settle, as the
+// desktop tells where it is.
+constexpr std::chrono::seconds pointer_settle_time{1};
 // The frame whose picture becomes the window's icon.
 constexpr long icon_frame = 70;
 
@@ -195,9 +199,18 @@ class WindowHost final : public pc::FrameHost {
     int x = 0, y = 0;
     Uint32 state = SDL_GetMouseState(&x, &y);
     // The window moved or changed size under a pointer standing still: SDL
-    // learns where the pointer is in it only when it moves, so ask the
-    // desktop meanwhile.
-    if (pointer_stale_) display_.pointer_in_window(x, y);
+    // learns where the pointer is in it only when it moves, so the desktop
+    // is asked, each frame while the window may still be settling, and its
+    // last answer holds until the pointer moves: asked every frame until
+    // then, the X server would answer a round trip a frame for as long as
+    // the mouse stands still.
+    if (pointer_changed_at_) {
+      if (std::chrono::steady_clock::now() - *pointer_changed_at_ < pointer_settle_time) {
+        display_.pointer_in_window(asked_pointer_x_, asked_pointer_y_);
+      }
+      x = asked_pointer_x_;
+      y = asked_pointer_y_;
+    }
     // Buttons held when focus went are let go: the release goes elsewhere.
     if (!focused_) state = 0;
     const FramePoint p = display_.pointer_in_frame(x, y);
@@ -217,14 +230,16 @@ class WindowHost final : public pc::FrameHost {
     cursor_hidden_ = hide;
   }
 
+  void window_changed_under_pointer() { pointer_changed_at_ = std::chrono::steady_clock::now(); }
+
   void window_event(const SDL_WindowEvent& window) {
     switch (window.event) {
       case SDL_WINDOWEVENT_SIZE_CHANGED:
         display_.window_resized();
-        pointer_stale_ = true;
+        window_changed_under_pointer();
         break;
       case SDL_WINDOWEVENT_MOVED:
-        pointer_stale_ = true;
+        window_changed_under_pointer();
         break;
       case SDL_WINDOWEVENT_EXPOSED:
         display_.window_exposed();
@@ -256,7 +271,7 @@ class WindowHost final : public pc::FrameHost {
           window_event(event.window);
           break;
         case SDL_MOUSEMOTION:
-          pointer_stale_ = false;
+          pointer_changed_at_.reset();
           last_motion_ = std::chrono::steady_clock::now();
           break;
         case SDL_KEYDOWN:
@@ -304,7 +319,7 @@ class WindowHost final : public pc::FrameHost {
         alt_gate_.host_key();
         if (is_enter(code) && key.repeat == 0) {
           display_.toggle_fullscreen();
-          pointer_stale_ = true;
+          window_changed_under_pointer();
         }
         return;
       }
@@ -322,7 +337,10 @@ class WindowHost final : public pc::FrameHost {
   std::uint8_t pressed_buttons_ = 0;  // went down since the last frame
   AltGate alt_gate_;
   bool focused_ = true;
-  bool pointer_stale_ = false;  // the window changed under the pointer since it last moved
+  // When the window last changed under the pointer, if it has not moved
+  // since; then where the desktop last said the pointer is in the window.
+  std::optional<std::chrono::steady_clock::time_point> pointer_changed_at_;
+  int asked_pointer_x_ = 0, asked_pointer_y_ = 0;
   InterruptedRun interrupted_;
   bool stop_ = false;
   bool close_requested_ = false;

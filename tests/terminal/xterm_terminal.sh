@@ -111,13 +111,14 @@ bars_black() {
     fail "$1: the bars beside the picture are not black"
 }
 
-# Esc ends the program in the xterm within a generous deadline (a terminal
-# that reads it behind pictures took over 30 s); prints the time it took.
+# Esc ends the program in the xterm within a deadline that a loaded machine
+# keeps (it takes a tenth of a second; a terminal that reads it behind
+# pictures took over 30 s); prints the time it took.
 end_with_esc() {
   xdotool windowfocus --sync "$window" || fail "xterm could not take the focus"
   local pressed=$EPOCHREALTIME
   xdotool key Escape
-  wait_for 10 "the program to end after Esc ($1)" file_not_empty "$work/status"
+  wait_for 3 "the program to end after Esc ($1)" file_not_empty "$work/status"
   local ended=$EPOCHREALTIME
   echo "$1: Esc to the end: $(python3 -c "print(f'{$ended - $pressed:.2f}')") s"
   [ "$(cat "$work/status")" = 0 ] ||

@@ -40,7 +40,8 @@ _mode13() {
     --frames | --every | --scale | --speed | --key | --mouse | --clock | --crf | --max-size | --size | --window-id | --terminal-fps) return ;;
     --fps) [ "$command" = record ] && return ;;  # run's --fps takes no value
     --terminal-colours) COMPREPLY=($(compgen -W "truecolor 256 16 8" -- "$cur")); return ;;
-    --keys | --mouse-list | --capture-dir) COMPREPLY=($(compgen -f -- "$cur")); compopt -o filenames 2>/dev/null; return ;;
+    --keys | --mouse-list) COMPREPLY=($(compgen -f -- "$cur")); compopt -o filenames 2>/dev/null; return ;;
+    --capture-dir) COMPREPLY=($(compgen -d -- "$cur")); compopt -o filenames 2>/dev/null; return ;;
   esac
   local options
   case $command in
