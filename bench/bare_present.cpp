@@ -8,17 +8,25 @@
 // "fresh" hands over the same rectangles with new pixels in them each
 // frame, filled with one colour: the least a program that shows motion
 // writes, where "parts" hands over pixels the server has read before.
-// Usage: bare_present [WIDTH HEIGHT [parts|fresh [COUNT [RECT_W RECT_H]]]]
+// Given a FILE that bench/handover wrote, either hands over the very
+// rectangles a program's window host handed over, frame by frame and over
+// again (nothing in a frame where nothing changed).
+// Usage: bare_present [WIDTH HEIGHT [parts|fresh [COUNT [RECT_W RECT_H] | FILE]]]
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -39,6 +47,36 @@ void fill(SDL_Surface* surface, const SDL_Rect& rect, Uint32 colour) {
   }
 }
 
+using Frames = std::vector<std::vector<SDL_Rect>>;
+
+// The frames of a rectangle file, each rectangle cut to the window; empty
+// when the file cannot be read or holds no frame.
+Frames read_frames(const char* path, int w, int h) {
+  Frames frames;
+  std::ifstream file(path);
+  std::string line;
+  while (std::getline(file, line)) {
+    std::istringstream numbers(line);
+    std::vector<SDL_Rect> rects;
+    int x = 0, y = 0, rw = 0, rh = 0;
+    while (numbers >> x >> y >> rw >> rh && rects.size() < max_rects) {
+      x = std::clamp(x, 0, w);
+      y = std::clamp(y, 0, h);
+      rw = std::min(rw, w - x);
+      rh = std::min(rh, h - y);
+      if (rw > 0 && rh > 0) rects.push_back({x, y, rw, rh});
+    }
+    frames.push_back(std::move(rects));
+  }
+  return frames;
+}
+
+bool is_number(const char* text) {
+  return *text != '\0' &&
+         std::all_of(text, text + std::char_traits<char>::length(text),
+                     [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -46,7 +84,13 @@ int main(int argc, char** argv) {
   const int h = argc > 2 ? std::atoi(argv[2]) : 960;
   const bool fresh = argc > 3 && std::string_view(argv[3]) == "fresh";
   const bool parts = fresh || (argc > 3 && std::string_view(argv[3]) == "parts");
-  const int count = argc > 4 ? std::atoi(argv[4]) : 39;
+  const bool replay = parts && argc > 4 && !is_number(argv[4]);
+  const Frames frames = replay ? read_frames(argv[4], w, h) : Frames{};
+  if (replay && frames.empty()) {
+    std::fprintf(stderr, "bare_present: no frames of rectangles in %s\n", argv[4]);
+    return 1;
+  }
+  const int count = replay ? 1 : argc > 4 ? std::atoi(argv[4]) : 39;
   const int rect_w = argc > 6 ? std::atoi(argv[5]) : 30 * h / 960;
   const int rect_h = argc > 6 ? std::atoi(argv[6]) : 38 * h / 960;
   if (w <= 0 || h <= 0 || count < 1 || count > max_rects || rect_w <= 0 || rect_h <= 0) {
@@ -87,11 +131,19 @@ int main(int argc, char** argv) {
     while (SDL_PollEvent(&event)) {
       if (event.type == SDL_QUIT) stop = 1;
     }
-    if (fresh) {
-      const Uint32 colour = SDL_MapRGB(surface->format, static_cast<Uint8>(frame), 0, 96);
-      for (int i = 0; i < count; ++i) fill(surface, rects[i], colour);
-    }
-    if (parts) {
+    const Uint32 colour = SDL_MapRGB(surface->format, static_cast<Uint8>(frame), 0, 96);
+    if (replay) {
+      const std::vector<SDL_Rect>& handed = frames[frame % frames.size()];
+      if (fresh) {
+        for (const SDL_Rect& rect : handed) fill(surface, rect, colour);
+      }
+      if (!handed.empty()) {
+        SDL_UpdateWindowSurfaceRects(window, handed.data(), static_cast<int>(handed.size()));
+      }
+    } else if (parts) {
+      if (fresh) {
+        for (int i = 0; i < count; ++i) fill(surface, rects[i], colour);
+      }
       SDL_UpdateWindowSurfaceRects(window, rects, count);
     } else {
       SDL_UpdateWindowSurface(window);

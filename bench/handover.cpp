@@ -4,7 +4,10 @@
 // the host keeps it; printed as the mean number of rectangles a frame and
 // the size of a rectangle as tall as their mean that, that many times,
 // covers the mean area.
-// Usage: handover ringdemo|seascape WIDTH HEIGHT
+// With FILE, also writes there the rectangles of each of those frames in
+// the window's own coordinates, a line a frame ("x y w h" over and over;
+// empty when nothing changed), for bare_present to hand over the very same.
+// Usage: handover ringdemo|seascape WIDTH HEIGHT [FILE]
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -37,7 +40,20 @@ struct Handover {
   double mean_h = 0;
 };
 
-Handover measure(const pc::Program& program, int w, int h) {
+// One frame's rectangles as a line of the rectangle file, moved from the
+// picture's coordinates to the window's.
+void write_frame(std::FILE* file, const std::vector<hosts::ScreenRect>& rects,
+                 const hosts::ScreenRect& dest) {
+  if (file == nullptr) return;
+  const char* gap = "";
+  for (const hosts::ScreenRect& r : rects) {
+    std::fprintf(file, "%s%d %d %d %d", gap, dest.x + r.x, dest.y + r.y, r.w, r.h);
+    gap = " ";
+  }
+  std::fputc('\n', file);
+}
+
+Handover measure(const pc::Program& program, int w, int h, std::FILE* file) {
   pc::reset_machine();
   hosts::HeadlessDisplay display;
   pc::install_display(&display);
@@ -68,8 +84,10 @@ Handover measure(const pc::Program& program, int w, int h) {
       total.area += static_cast<double>(x1 - x0) * (y1 - y0);
       sum_w += x1 - x0;
       sum_h += y1 - y0;
+      write_frame(file, {hosts::ScreenRect{x0, y0, x1 - x0, y1 - y0}}, dest);
       continue;
     }
+    write_frame(file, changed, dest);
     for (const hosts::ScreenRect& r : changed) {
       total.rects += 1;
       total.area += static_cast<double>(r.w) * r.h;
@@ -98,10 +116,20 @@ int main(int argc, char** argv) {
                                                     : nullptr;
   if (program == nullptr || w < pc::screen_width || h < pc::screen_height || w > 16384 ||
       h > 16384) {
-    std::fprintf(stderr, "usage: handover ringdemo|seascape WIDTH HEIGHT (320x200 to 16384)\n");
+    std::fprintf(stderr,
+                 "usage: handover ringdemo|seascape WIDTH HEIGHT [FILE] (320x200 to 16384)\n");
     return 1;
   }
-  const Handover handed = measure(*program, w, h);
+  std::FILE* file = argc > 4 ? std::fopen(argv[4], "w") : nullptr;
+  if (argc > 4 && file == nullptr) {
+    std::perror(argv[4]);
+    return 1;
+  }
+  const Handover handed = measure(*program, w, h, file);
+  if (file != nullptr && std::fclose(file) != 0) {
+    std::perror(argv[4]);
+    return 1;
+  }
   const int count = std::max(1, static_cast<int>(std::lround(handed.rects)));
   // As many rows as the mean rectangle, as wide as makes the mean area per
   // rectangle: the server copies a rectangle row by row, so the rows a

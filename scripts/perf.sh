@@ -86,11 +86,11 @@ measure_cpu() {
 # One program in a window of the given size at 70 frames/s: its CPU use and
 # the X server's over cpu_seconds, from two seconds after the window appears
 # (and took its size), cpu_repeats times. "bare" is bench/bare_present
-# presenting its whole surface; "bare-PROGRAM" presents as many rectangles
-# a frame, of the same area, as PROGRAM's window host hands over in a
-# window of this size (told by bench/handover), their pixels unchanged;
-# "fresh-PROGRAM" the same rectangles with new pixels in them each frame. Presenting "cpu" is the
-# host's own choice on Xvfb (no GPU); "gpu" forces SDL's renderer,
+# presenting its whole surface; "bare-PROGRAM" hands over, frame by frame,
+# the very rectangles PROGRAM's window host hands over in a window of this
+# size (written by bench/handover), their pixels unchanged; "fresh-PROGRAM"
+# the same rectangles with new pixels in them each frame. Presenting "cpu"
+# is the host's own choice on Xvfb (no GPU); "gpu" forces SDL's renderer,
 # "gpu/software" its software renderer.
 measure_window() {
   local program="$1" size="$2" way="$3" renderer="" name command
@@ -100,13 +100,15 @@ measure_window() {
     name=bare_present
     command=("$build/bench/bare_present" "$w" "$h")
     if [ "$program" != bare ]; then
-      local rects
-      read -r -a rects < <("$build/bench/handover" "${program#*-}" "$w" "$h" 2>/dev/null)
+      local rects file="$work/rects-${program#*-}-$size.txt"
+      if [ ! -s "$file" ]; then
+        read -r -a rects < <("$build/bench/handover" "${program#*-}" "$w" "$h" "$file" 2>/dev/null)
+        echo "${program#*-} $size ${rects[*]}" >>"$work/handover.txt"
+      fi
       if [[ "$program" == fresh-* ]]; then
-        command+=(fresh "${rects[@]}")
+        command+=(fresh "$file")
       else
-        command+=(parts "${rects[@]}")
-        echo "$program $size ${rects[*]}" >>"$work/handover.txt"
+        command+=(parts "$file")
       fi
     fi
   else
@@ -391,13 +393,12 @@ w("## In a window at 70 frames/s (Xvfb)")
 w("")
 w("Each program's own binary in a window of the size shown on Xvfb 2560 × 1600 × 24, beside")
 w("`bench/bare_present`, an SDL program that only presents its window surface at 70")
-w("frames/s: whole, or as many rectangles a frame, of the same area, as the program's window")
-w("host hands over in a window of that size (`bench/handover` tells it from the program's")
-w("frames, from the second second on: the mean number a frame, each as tall as their mean")
-w("and of their mean area; below the table). The bare program hands them over twice: with")
-w("new pixels in them each frame (each filled with one colour, the least a program that")
-w("shows motion writes), and with pixels unchanged, which the server has read before and")
-w("finds in its caches. Time on a")
+w("frames/s: whole, or frame by frame the very rectangles the program's window host hands")
+w("over in a window of that size (`bench/handover` writes them from the program's frames,")
+w("from the second second on, ten seconds of them played over and over; their number and")
+w("mean size below the table). The bare program hands them over twice: with new pixels in")
+w("them each frame (each filled with one colour, the least a program that shows motion")
+w("writes), and with pixels unchanged, which the server has read before. Time on a")
 w(f"processor from `/proc/PID/task/*/schedstat` over {cpu_seconds} s, from 2 s after the window appears,")
 w(f"for the program (all its threads) and for the X server; the median of {cpu_repeats} run(s) (forced")
 w("renderers: one run). The window host's ratios are to the bare program with the same")

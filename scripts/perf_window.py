@@ -67,7 +67,7 @@ def table(path):
 def handover(path):
     """What the bare program was given to hand over, per program and size."""
     lines = [
-        "| Rectangles as | Window | Rectangles a frame | Each (pixels) | Area a frame |",
+        "| Rectangles of | Window | Rectangles a frame, mean | Each, mean (pixels) | Area a frame, mean |",
         "|---|---|---:|---:|---:|",
     ]
     try:
@@ -75,7 +75,7 @@ def handover(path):
     except FileNotFoundError:
         return []
     for name, size, count, w, h in rows:
-        lines.append(f"| {name[len('bare-'):]} | {size.replace('x', ' × ')} | {count} | "
+        lines.append(f"| {name} | {size.replace('x', ' × ')} | {count} | "
                      f"{w} × {h} | {int(count) * int(w) * int(h):,} pixels |")
     return lines
 
