@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 build="${BUILD:-build}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-cmake --build "$build" --target mode13 >/dev/null
+cmake --build "$build" --target mode13 compare_picture >/dev/null
 bash tests/web/web_page_test.sh "$build" --benchmark >"$work/frames.md"
 /usr/bin/python3 bench/web/page_bench.py "$build/web" --repeats 5
 echo
