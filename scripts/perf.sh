@@ -9,7 +9,8 @@
 # each form mode13 record writes, the recorder beside the ffmpeg command
 # line where it is installed, the terminal host beside a minimal writer and
 # in tmux panes, and the web page beside a bare canvas page in headless
-# chromium. About twenty-five minutes. Needs Xvfb, tmux and python3.
+# chromium. About fifty minutes. Needs Xvfb, tmux and python3; installs the
+# ffmpeg command line and the page bench's Firefox driver when missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,6 +22,14 @@ startup_runs="${PERF_STARTUP_RUNS:-7}"
 for tool in Xvfb xdotool tmux python3; do
   command -v "$tool" >/dev/null || { echo "perf: $tool is missing" >&2; exit 1; }
 done
+# What only the measuring needs: the ffmpeg command line the recorder is set
+# beside, and the page bench's Firefox driver (the tests' own bootstrap
+# installs the rest).
+# shellcheck source=lib/packages.sh
+source scripts/lib/packages.sh
+install_missing ffmpeg
+[ -f tests/web/firefox/node_modules/puppeteer-core/package.json ] ||
+  (cd tests/web/firefox && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DMODE13_BENCHMARKS=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" --target ringdemo seascape mode13 \

@@ -220,7 +220,9 @@ dump root "$work/before.xwd" || fail "xwd could not read the root window"
 hack=$!
 pids+=("$hack")
 wait_for 30 "seascape --root to draw" drawn_into root "seascape --root"
-segments_are "$hack" 1 || fail "seascape --root has $seen shared segments, not 1"
+# Asked again for a while: a loaded machine may see the picture before the
+# segment that the next frames go through is in place.
+wait_until 10 segments_are "$hack" 1 || fail "seascape --root has $seen shared segments, not 1"
 kill -KILL "$hack"
 wait "$hack" 2>/dev/null
 wait_until 20 segments_are "$hack" 0 || fail "a killed seascape left its shared memory behind"

@@ -100,6 +100,8 @@ def load(path):
 
 def box(rows):
     lit = [(x, y) for y, row in enumerate(rows) for x, c in enumerate(row) if sum(c) > 24]
+    if not lit:  # nothing drawn yet: a caller waiting asks again
+        sys.exit("picture.py: nothing lit in the picture")
     xs = [x for x, _ in lit]
     ys = [y for _, y in lit]
     return min(xs), min(ys), max(xs) + 1, max(ys) + 1
