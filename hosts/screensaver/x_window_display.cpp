@@ -117,6 +117,8 @@ void XWindowDisplay::handle_events() {
         }
         break;
       case Expose:
+        // Where the window now lies may have brought more of it on screen.
+        find_on_screen();
         bars_wanted_ = true;
         picture_wanted_ = true;
         break;
@@ -138,10 +140,29 @@ void XWindowDisplay::wait_for_server() {
   XSync(x_, False);
 }
 
+void XWindowDisplay::find_on_screen() {
+  int root_x = 0, root_y = 0;
+  Window child = 0;
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(x_, window_, &attributes) == 0 ||
+      XTranslateCoordinates(x_, window_, attributes.root, 0, 0, &root_x, &root_y, &child) == 0) {
+    on_screen_ = {0, 0, width_, height_};
+    return;
+  }
+  const int screen_w = WidthOfScreen(attributes.screen),
+            screen_h = HeightOfScreen(attributes.screen);
+  const int x0 = std::max(0, -root_x), y0 = std::max(0, -root_y);
+  const int x1 = std::min(width_, screen_w - root_x), y1 = std::min(height_, screen_h - root_y);
+  on_screen_ = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
 void XWindowDisplay::resize(int w, int h) {
   w = std::min(w, max_drawn_side);
   h = std::min(h, max_drawn_side);
-  if (w == width_ && h == height_) return;
+  if (w == width_ && h == height_) {
+    find_on_screen();
+    return;
+  }
   width_ = w;
   height_ = h;
   const int fit_w = std::min(w, max_picture_side);
@@ -149,6 +170,7 @@ void XWindowDisplay::resize(int w, int h) {
   picture_ = fit_picture(fit_w, fit_h, square_pixels_, integer_scaling_);
   picture_.x += (w - fit_w) / 2;
   picture_.y += (h - fit_h) / 2;
+  find_on_screen();
   drop_images();
   bars_wanted_ = true;
   picture_wanted_ = true;
@@ -223,9 +245,20 @@ void XWindowDisplay::convert_part(const ScreenRect& part, XImage& image) const {
   }
 }
 
-// The parts of the picture given (picture coordinates) to the window.
-bool XWindowDisplay::put_picture(std::span<const ScreenRect> parts) {
+// The parts of the picture given (picture coordinates) to the window, as
+// far as they are on screen.
+bool XWindowDisplay::put_picture(std::span<const ScreenRect> given) {
   const ScreenRect& p = picture_;
+  seen_parts_.clear();
+  for (const ScreenRect& part : given) {
+    const int x0 = std::max(part.x, on_screen_.x - p.x);
+    const int y0 = std::max(part.y, on_screen_.y - p.y);
+    const int x1 = std::min(part.x + part.w, on_screen_.x + on_screen_.w - p.x);
+    const int y1 = std::min(part.y + part.h, on_screen_.y + on_screen_.h - p.y);
+    if (x1 > x0 && y1 > y0) seen_parts_.push_back({x0, y0, x1 - x0, y1 - y0});
+  }
+  if (seen_parts_.empty()) return true;
+  const std::span<const ScreenRect> parts(seen_parts_);
   if (shared_.image() != nullptr) {
     // The server reads the parts from the image itself.
     if (!scaled_.empty()) {

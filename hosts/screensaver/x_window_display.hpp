@@ -90,6 +90,13 @@ class XWindowDisplay final : public pc::Display {
   int width_ = 0;
   int height_ = 0;
   ScreenRect picture_{};
+  // The part of the window on its screen, in the window's coordinates: no
+  // pixel outside it is sent (a window far larger than the screen would
+  // take seconds a frame of pixels nobody sees).
+  ScreenRect on_screen_{};
+  std::vector<ScreenRect> seen_parts_;  // of the parts of a frame, what is on screen
+  // Works on_screen_ out again, from where the window lies on the root.
+  void find_on_screen();
   // The picture at its size in the window, kept up to date with only what
   // changed, which is all that goes to the window.
   ScaledPicture scaled_picture_;

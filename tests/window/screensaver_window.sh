@@ -51,10 +51,17 @@ dump() {
 # "root"), with stderr to a file; sets hack. Waits for the window to show
 # something else than before. In the foreground of timeout, a signal to the
 # hack reaches it once, not again through timeout's process group.
+# The target as it stands once it stands still: what an earlier hack or
+# window left may still be reaching the screen, and a change of it taken
+# for the new hack's picture would signal the hack before it can take it.
+settled() {
+  dump "$1" "$work/before.xwd" && sleep 0.3 && dump "$1" "$work/again.xwd" &&
+    cmp -s "$work/before.xwd" "$work/again.xwd"
+}
 start_hack() {
   local target="$1"
   shift
-  dump "$target" "$work/before.xwd" || fail "xwd could not read the window $target"
+  wait_until 10 settled "$target" || fail "the window $target kept changing before the hack started"
   timeout --foreground 30 "$@" 2>"$work/stderr" &
   hack=$!
   pids+=("$hack")
@@ -69,6 +76,7 @@ drawn_into() {
 
 # Ends the hack with SIGTERM: status 0 and stderr as $1 (a file) has it.
 end_hack() {
+  sleep 1  # a daemon lets a hack run for a while; this one has just drawn
   kill -TERM "$hack"
   wait "$hack"
   local status=$?
