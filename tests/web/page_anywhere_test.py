@@ -332,8 +332,17 @@ def check_touch_rastertour(page):
     page.tap_key("Full")
     page.wait(lambda: page.js("return document.fullscreenElement") is None,
               "the fullscreen key to leave fullscreen")
-    page.tap_key("Esc")
-    page.wait(lambda: page.state() == "ended", "the Esc key to end rastertour")
+    # Leaving fullscreen moves the keys again; a tap while they move can miss
+    # (Firefox): the key is tapped again, as a person would.
+    for attempt in range(3):
+        page.tap_key("Esc")
+        try:
+            page.wait(lambda: page.state() == "ended", "the Esc key to end rastertour",
+                      timeout=10)
+            break
+        except AssertionError:
+            if attempt == 2:
+                raise
 
 
 def overlap(a, b):
