@@ -15,12 +15,7 @@ lib="$(cd "$(dirname "$0")/../window/lib" && pwd)"
 # shellcheck source=../window/lib/desktop.sh
 source "$lib/desktop.sh"
 
-for tool in kitty Xvfb xdotool xwd python3; do
-  command -v "$tool" >/dev/null || {
-    echo "SKIP: $tool is not installed"
-    exit 77
-  }
-done
+skip_without_tools kitty Xvfb xdotool xwd python3
 [ -x "$mode13" ] || fail "no mode13 binary at $mode13"
 
 clock=1970-01-01T00:00:00

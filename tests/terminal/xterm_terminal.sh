@@ -20,12 +20,7 @@ lib="$(cd "$(dirname "$0")/../window/lib" && pwd)"
 # shellcheck source=../window/lib/desktop.sh
 source "$lib/desktop.sh"
 
-for tool in xterm Xvfb xdotool xwd python3; do
-  command -v "$tool" >/dev/null || {
-    echo "SKIP: $tool is not installed"
-    exit 77
-  }
-done
+skip_without_tools xterm Xvfb xdotool xwd python3
 [ -x "$mode13" ] || fail "no mode13 binary at $mode13"
 infocmp xterm-direct >/dev/null 2>&1 ||
   fail "no terminfo entry xterm-direct (ncurses-term; scripts/bootstrap.sh installs it)"

@@ -18,6 +18,17 @@ require_tools() {
   done
 }
 
+# For a test of a program that may rightly be missing: skipped (77), not failed.
+skip_without_tools() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || {
+      echo "SKIP: $tool is not installed"
+      exit 77
+    }
+  done
+}
+
 work="$(mktemp -d)"
 pids=()
 # Only pids that are still this shell's children are ended: a process that
